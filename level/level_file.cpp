@@ -1,0 +1,49 @@
+// Writing the level's 32 lines and reading them back field by field.
+#include "level/level_file.h"
+
+#include "platform/int_conv.h"
+
+namespace tuilage {
+
+std::string formatField(std::int32_t value) {
+    if (value >= 0 && value <= 999) {
+        std::string field = std::to_string(value);
+        return std::string(3 - field.size(), '0') + field;
+    }
+    // "-" and two digits keeps a negative number inside its three characters.
+    if (value < 0 && value >= -99) {
+        const std::string digits = std::to_string(-value);
+        return "-" + std::string(2 - digits.size(), '0') + digits;
+    }
+    return std::to_string(value);
+}
+
+std::vector<std::string> levelFileLines(const CellMap& map) {
+    std::vector<std::string> lines;
+    lines.reserve(levelRows);
+    for (int row = 0; row < levelRows; ++row) {
+        std::string line;
+        line.reserve(levelColumns * fieldWidth);
+        for (int column = 0; column < levelColumns; ++column) line += formatField(map.get(column, row));
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::string_view readField(std::string_view line, int column) {
+    const std::size_t start = static_cast<std::size_t>(column) * fieldWidth;
+    if (column < 0 || start >= line.size()) return {};
+    return line.substr(start, fieldWidth);
+}
+
+void loadLevelCells(const std::function<std::string_view(int)>& lineAt,
+                    const std::function<void(int, int, std::int32_t)>& store) {
+    for (int row = 0; row < levelRows; ++row) {
+        const std::string_view line = lineAt(row);
+        for (int column = 0; column < levelColumns; ++column) {
+            store(column, row, textToInt(readField(line, column)));
+        }
+    }
+}
+
+}  // namespace tuilage

@@ -1,0 +1,39 @@
+// Drawing tiles of the clean sheet into the two-colour level picture, and the
+// two selection marks into the shown sheet.
+#pragma once
+
+#include "level/level_state.h"
+#include "platform/bitmap.h"
+
+namespace tuilage {
+
+// The colour a sheet pixel takes in the level picture: black when its
+// luminance (0.299 R + 0.587 G + 0.114 B) is below 128, else white; so white
+// stays white and black and red become black.
+Rgb reduceToBlackWhite(Rgb sheetPixel);
+
+// What a copy brings for a source pixel outside the sheet (a tile number
+// outside 0..255, a small or emptied sheet): a black-and-white checkerboard,
+// fixed to the level picture's pixels, which no tile of a sheet drawn in
+// flat black and white can be mistaken for at a glance.
+Rgb outsideSheetPixel(int levelX, int levelY);
+
+// Copies the sheet rectangle src onto level at (dstLeft, dstTop), reduced to
+// black and white; cut at the level picture's edges. Returns the level
+// rectangle actually changed (empty when nothing was).
+Rect copyToLevel(const Bitmap& sheet, const Rect& src, Bitmap& level, int dstLeft, int dstTop);
+
+// The 8 x 8 square of tile into cell (column, row).
+Rect drawCell(const Bitmap& sheet, Bitmap& level, int column, int row, std::int32_t tile);
+
+// The block of sheet tiles from first to second with its top-left tile on
+// cell (column, row); nothing when second lies left of or above first.
+Rect drawArea(const Bitmap& sheet, Bitmap& level, int column, int row, const TileSelection& first,
+              const TileSelection& second);
+
+// The green mark of the first selection (top and left edges of its tile) and
+// the blue mark of the second (right and bottom edges), 14 pixels each.
+void drawFirstMark(Bitmap& shownSheet, const TileSelection& first);
+void drawSecondMark(Bitmap& shownSheet, const TileSelection& second);
+
+}  // namespace tuilage

@@ -1,0 +1,59 @@
+// The text area's line list: splitting on any line end, capped loading, CR LF saving.
+#include "platform/line_list.h"
+
+#include "platform/error.h"
+#include "platform/file_io.h"
+#include "platform/messages.h"
+
+namespace tuilage {
+
+std::vector<std::string> splitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') continue;
+        lines.emplace_back(text.substr(start, i - start));
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+void LineList::appendText(std::string_view text) {
+    for (auto& line : splitLines(text)) lines_.push_back(std::move(line));
+}
+
+std::string_view LineList::line(std::size_t i) const {
+    if (i >= lines_.size()) return {};
+    return std::string_view(lines_[i]).substr(0, maxLineChars);
+}
+
+void LineList::setText(std::string_view text) { lines_ = splitLines(text); }
+
+void LineList::loadFromFile(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    switch (readFileCapped(path, maxFileBytes, bytes)) {
+        case ReadResult::ok:
+            break;
+        case ReadResult::cannotOpen:
+            throw Error(formatMessage(msg::cannotOpenFile, path));
+        case ReadResult::tooLarge:
+            throw Error(std::string(msg::memoCapacity));
+    }
+    setText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::string LineList::text() const {
+    std::size_t size = 0;
+    for (const auto& line : lines_) size += line.size() + 2;
+    std::string out;
+    out.reserve(size);
+    for (const auto& line : lines_) out.append(line).append("\r\n");
+    return out;
+}
+
+void LineList::saveToFile(const std::string& path) const { writeFileAtomic(path, text()); }
+
+}  // namespace tuilage

@@ -1,0 +1,109 @@
+// Choosing a picture's decoder by the file name's extension, and the rule
+// that makes any picture usable as a bitmap.
+#include "platform/picture.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "platform/decoders.h"
+#include "platform/error.h"
+#include "platform/file_io.h"
+#include "platform/messages.h"
+
+namespace tuilage {
+
+namespace {
+
+enum class Format { bmp, ico, emf, wmf, png, unknown };
+
+Format formatOf(std::string_view lowerExtension) {
+    if (lowerExtension == "bmp") return Format::bmp;
+    if (lowerExtension == "ico") return Format::ico;
+    if (lowerExtension == "emf") return Format::emf;
+    if (lowerExtension == "wmf") return Format::wmf;
+    if (lowerExtension == "png") return Format::png;
+    return Format::unknown;
+}
+
+std::string_view badText(Format format) {
+    switch (format) {
+        case Format::ico:
+            return msg::badIcon;
+        case Format::emf:
+        case Format::wmf:
+            return msg::badMetafile;
+        case Format::png:
+            return msg::badPng;
+        default:
+            return msg::badBitmap;
+    }
+}
+
+// The extension as written in the file name: after the last dot of its last component.
+std::string_view extensionOf(std::string_view path) {
+    const auto slash = path.find_last_of('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const auto dot = name.find_last_of('.');
+    return dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+Picture decode(Format format, std::span<const std::uint8_t> bytes) {
+    switch (format) {
+        case Format::bmp:
+            return Picture(decodeBmp(bytes));
+        case Format::png:
+            return Picture(decodePng(bytes));
+        case Format::ico:
+            return Picture(PictureKind::icon, decodeIco(bytes));
+        case Format::emf:
+        case Format::wmf: {
+            const MetafileSize size = format == Format::emf ? decodeEmf(bytes) : decodeWmf(bytes);
+            return Picture(PictureKind::metafile, Bitmap(size.width, size.height, clWhite));
+        }
+        case Format::unknown:
+            break;
+    }
+    throw Error(formatMessage(msg::unknownExtension, ""));
+}
+
+}  // namespace
+
+Bitmap& Picture::asBitmap() {
+    if (kind_ != PictureKind::bitmap) {
+        kind_ = PictureKind::bitmap;
+        pixels_ = Bitmap();
+    }
+    return pixels_;
+}
+
+Picture decodePicture(std::string_view extension, std::span<const std::uint8_t> bytes) {
+    const Format format = formatOf(lower(extension));
+    if (format == Format::unknown) throw Error(formatMessage(msg::unknownExtension, extension));
+    return decode(format, bytes);
+}
+
+Picture loadPicture(const std::string& path) {
+    const std::string_view extension = extensionOf(path);
+    const Format format = formatOf(lower(extension));
+    if (format == Format::unknown) throw Error(formatMessage(msg::unknownExtension, extension));
+    std::vector<std::uint8_t> bytes;
+    switch (readFileCapped(path, maxPictureFileBytes, bytes)) {
+        case ReadResult::ok:
+            break;
+        case ReadResult::cannotOpen:
+            throw Error(formatMessage(msg::cannotOpenFile, path));
+        case ReadResult::tooLarge:
+            throw Error(std::string(badText(format)));
+    }
+    return decode(format, bytes);
+}
+
+}  // namespace tuilage

@@ -1,0 +1,48 @@
+// A picture as the window's picture views hold it: a bitmap, an icon or a
+// metafile, loaded from a file chosen by its extension.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/bitmap.h"
+
+namespace tuilage {
+
+enum class PictureKind { bitmap, icon, metafile };
+
+class Picture {
+public:
+    Picture() = default;
+    explicit Picture(Bitmap bitmap) : kind_(PictureKind::bitmap), pixels_(std::move(bitmap)) {}
+    Picture(PictureKind kind, Bitmap shown) : kind_(kind), pixels_(std::move(shown)) {}
+
+    PictureKind kind() const { return kind_; }
+    // What the view shows: the bitmap itself, the icon's largest image, or a
+    // blank of the metafile's declared size.
+    const Bitmap& shown() const { return pixels_; }
+
+    // The picture used as a bitmap: an icon or a metafile is first replaced
+    // by an empty 0 x 0 bitmap, from then on every pixel reads as not black.
+    Bitmap& asBitmap();
+
+    bool operator==(const Picture& other) const = default;
+
+private:
+    PictureKind kind_ = PictureKind::bitmap;
+    Bitmap pixels_;
+};
+
+// Largest picture file read at all; a bigger one cannot be a sheet anyway.
+inline constexpr std::size_t maxPictureFileBytes = std::size_t{256} << 20;
+
+// Loads path by its extension, any letter case: bmp, ico, emf, wmf, png.
+// Raises the platform's texts: "Extension de fichier graphique inconnue (.%s)",
+// "Impossible d'ouvrir le fichier %s", and each decoder's own.
+Picture loadPicture(const std::string& path);
+
+// Decodes bytes as the kind the extension names (lower case, no dot).
+Picture decodePicture(std::string_view extension, std::span<const std::uint8_t> bytes);
+
+}  // namespace tuilage

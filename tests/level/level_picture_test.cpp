@@ -1,0 +1,120 @@
+// Tiles drawn into the black-and-white level picture and the two selection marks.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "level/level_picture.h"
+
+namespace tuilage {
+namespace {
+
+TEST(LevelPicture, ColoursReduceByLuminance) {
+    const std::pair<Rgb, Rgb> cases[] = {
+        {clWhite, clWhite},           {clBlack, clBlack},         {clRed, clBlack},
+        {rgb(128, 0, 0), clBlack},    {clGreen, clBlack},         {clBlue, clBlack},
+        {rgb(128, 128, 128), clWhite}, {rgb(127, 127, 127), clBlack}, {rgb(192, 192, 192), clWhite},
+        {rgb(255, 255, 0), clWhite},  {rgb(0, 255, 255), clWhite}, {rgb(255, 0, 255), clBlack},
+        {rgb(0, 255, 0), clWhite},    {rgb(0, 128, 128), clBlack},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(reduceToBlackWhite(in), out) << std::hex << in;
+}
+
+Bitmap testSheet() {
+    Bitmap sheet(128, 128, clWhite);
+    // Tile 17 (column 1, row 1): a red pixel at its top-left, black at its bottom-right.
+    sheet.setPixel(8, 8, clRed);
+    sheet.setPixel(15, 15, clBlack);
+    return sheet;
+}
+
+TEST(LevelPicture, DrawCellCopiesTheTileReduced) {
+    const Bitmap sheet = testSheet();
+    Bitmap level(512, 256, clWhite);
+    const Rect changed = drawCell(sheet, level, 12, 6, 17);
+    EXPECT_EQ(changed.left, 96);
+    EXPECT_EQ(changed.top, 48);
+    EXPECT_EQ(changed.right, 104);
+    EXPECT_EQ(changed.bottom, 56);
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 512; ++x) {
+            const bool black = (x == 96 && y == 48) || (x == 103 && y == 55);
+            ASSERT_EQ(level.readPixel(x, y), black ? clBlack : clWhite) << x << "," << y;
+        }
+    }
+}
+
+TEST(LevelPicture, TilesOutsideTheSheetShowTheCheckerboard) {
+    const Bitmap sheet = testSheet();
+    const struct {
+        const char* name;
+        const Bitmap& sheet;
+        std::int32_t tile;
+    } cases[] = {{"tile 300", sheet, 300}, {"tile -5", sheet, -5}, {"tile 999", sheet, 999}};
+    const Bitmap empty;
+    const Bitmap small(8, 8, clWhite);
+    for (const auto& c : cases) {
+        Bitmap level(512, 256, clWhite);
+        drawCell(c.sheet, level, 2, 3, c.tile);
+        for (int y = 24; y < 32; ++y)
+            for (int x = 16; x < 24; ++x) ASSERT_EQ(level.readPixel(x, y), outsideSheetPixel(x, y)) << c.name;
+    }
+    for (const Bitmap* s : {&empty, &small}) {
+        Bitmap level(512, 256, clWhite);
+        drawCell(*s, level, 0, 0, 1);
+        EXPECT_EQ(level.readPixel(0, 0), clBlack);
+        EXPECT_EQ(level.readPixel(1, 0), clWhite);
+        EXPECT_EQ(level.readPixel(1, 1), clBlack);
+    }
+}
+
+TEST(LevelPicture, CellsBeyondTheEdgesAreCut) {
+    const Bitmap sheet(128, 128, clBlack);
+    Bitmap level(512, 256, clWhite);
+    EXPECT_EQ(drawCell(sheet, level, -1, 0, 0).width(), 0);
+    EXPECT_EQ(drawCell(sheet, level, 64, 0, 0).width(), 0);
+    EXPECT_EQ(level, Bitmap(512, 256, clWhite));
+    const Rect r = drawArea(sheet, level, 63, 31, {0, 0, 0}, {2, 2, 34});
+    EXPECT_EQ(r.left, 504);
+    EXPECT_EQ(r.right, 512);
+    EXPECT_EQ(r.bottom, 256);
+}
+
+TEST(LevelPicture, AreaDrawsTheBlockOrNothingWhenReversed) {
+    const Bitmap sheet = testSheet();
+    Bitmap level(512, 256, clWhite);
+    const Rect r = drawArea(sheet, level, 0, 0, {1, 1, 17}, {2, 2, 34});
+    EXPECT_EQ(r.width(), 16);
+    EXPECT_EQ(r.height(), 16);
+    EXPECT_EQ(level.readPixel(0, 0), clBlack);  // the red pixel of tile 17
+    EXPECT_EQ(level.readPixel(7, 7), clBlack);
+    const Bitmap before = level;
+    EXPECT_EQ(drawArea(sheet, level, 5, 5, {2, 2, 34}, {1, 3, 49}).width(), 0);
+    EXPECT_EQ(drawArea(sheet, level, 5, 5, {2, 2, 34}, {3, 1, 19}).width(), 0);
+    EXPECT_EQ(level, before);
+}
+
+std::set<std::pair<int, int>> pixelsOf(const Bitmap& b, Rgb colour) {
+    std::set<std::pair<int, int>> out;
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x)
+            if (b.readPixel(x, y) == colour) out.emplace(x, y);
+    return out;
+}
+
+TEST(LevelPicture, MarksSetFourteenPixelsEach) {
+    Bitmap sheet(128, 128, clWhite);
+    drawFirstMark(sheet, {1, 2, 33});
+    drawSecondMark(sheet, {15, 15, 255});
+    std::set<std::pair<int, int>> green, blue;
+    for (int i = 1; i <= 7; ++i) green.emplace(8 + i, 16);  // top edge, its left corner excluded
+    for (int i = 0; i <= 6; ++i) green.emplace(8, 16 + i);  // left edge, its bottom corner excluded
+    for (int i = 0; i <= 6; ++i) blue.emplace(127, 120 + i);  // right edge
+    for (int i = 1; i <= 7; ++i) blue.emplace(120 + i, 127);  // bottom edge, its left corner excluded
+    EXPECT_EQ(pixelsOf(sheet, clGreen), green);
+    EXPECT_EQ(pixelsOf(sheet, clBlue), blue);
+    EXPECT_EQ(green.size(), 14u);
+    EXPECT_EQ(blue.size(), 14u);
+}
+
+}  // namespace
+}  // namespace tuilage

@@ -1,0 +1,184 @@
+// The text area's line list: line ends, reading lines, capped loading and the atomic save.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+
+#include "platform/error.h"
+#include "platform/line_list.h"
+#include "test_files.h"
+
+namespace tuilage {
+namespace {
+
+using testing::readBytes;
+using testing::ScratchDir;
+using testing::writeBytes;
+
+std::string errorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+TEST(LineList, EveryLineEndEndsALine) {
+    const struct {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\n", {"a"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"a\r\r\nb", {"a", "", "b"}},
+        {"\r\n\r\n", {"", ""}},
+        {"\n", {""}},
+        {"x\r\ny\nz\rw", {"x", "y", "z", "w"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(splitLines(c.text), c.lines) << ::testing::PrintToString(c.text);
+}
+
+TEST(LineList, EveryByteSurvivesLoadAndSave) {
+    std::string bytes;
+    for (int b = 0; b < 256; ++b) {
+        if (b != '\r' && b != '\n') bytes += static_cast<char>(b);
+    }
+    LineList list;
+    list.setText(bytes + "\r\n" + bytes);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.line(0), bytes);
+    EXPECT_EQ(list.text(), bytes + "\r\n" + bytes + "\r\n");
+}
+
+TEST(LineList, ReadingALineIsCappedAndPastTheEndIsEmpty) {
+    LineList list;
+    list.append(std::string(5000, '7'));
+    list.append("b");
+    EXPECT_EQ(list.line(0), std::string(4096, '7'));
+    EXPECT_EQ(list.line(1), "b");
+    EXPECT_EQ(list.line(2), "");
+    EXPECT_EQ(list.line(1000000), "");
+}
+
+TEST(LineList, LoadsAFileAndRefusesWhatItCannotOpen) {
+    ScratchDir dir;
+    writeBytes(dir.file("level.txt"), "000\r\n001\n002");
+    LineList list;
+    list.loadFromFile(dir.file("level.txt"));
+    EXPECT_EQ(list.lines(), (std::vector<std::string>{"000", "001", "002"}));
+
+    for (const std::string& path : {dir.file("missing.txt"), dir.path().string(), std::string()}) {
+        LineList kept;
+        kept.append("kept");
+        EXPECT_EQ(errorOf([&] { kept.loadFromFile(path); }), "Impossible d'ouvrir le fichier " + path);
+        EXPECT_EQ(kept.lines(), std::vector<std::string>{"kept"});
+    }
+}
+
+TEST(LineList, RefusesAFileOverTheCapacityWithoutReadingItWhole) {
+    ScratchDir dir;
+    writeBytes(dir.file("exact.txt"), std::string(LineList::maxFileBytes, 'a'));
+    writeBytes(dir.file("over.txt"), std::string(LineList::maxFileBytes + 1, 'a'));
+    LineList list;
+    list.loadFromFile(dir.file("exact.txt"));
+    EXPECT_EQ(list.size(), 1u);
+    for (const std::string& path : {dir.file("over.txt"), std::string("/dev/zero")}) {
+        LineList kept;
+        EXPECT_EQ(errorOf([&] { kept.loadFromFile(path); }), "Le texte dépasse la capacité du mémo") << path;
+        EXPECT_EQ(kept.size(), 0u);
+    }
+}
+
+TEST(LineList, SavesEveryLineWithCrLf) {
+    ScratchDir dir;
+    LineList list;
+    list.append("000");
+    list.append("");
+    list.append("\xE9");
+    list.saveToFile(dir.file("out.txt"));
+    EXPECT_EQ(readBytes(dir.file("out.txt")), "000\r\n\r\n\xE9\r\n");
+}
+
+TEST(LineList, SaveReplacesAtomicallyAndKeepsTheFileMode) {
+    ScratchDir dir;
+    const std::string path = dir.file("level.txt");
+    writeBytes(path, "old");
+    ::chmod(path.c_str(), 0640);
+    LineList list;
+    list.append("new");
+    list.saveToFile(path);
+    EXPECT_EQ(readBytes(path), "new\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    // No temporary file is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(LineList, SaveWritesThroughALink) {
+    ScratchDir dir;
+    writeBytes(dir.file("real.txt"), "old");
+    std::filesystem::create_symlink(dir.file("real.txt"), dir.file("link.txt"));
+    LineList list;
+    list.append("new");
+    list.saveToFile(dir.file("link.txt"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.txt")));
+    EXPECT_EQ(readBytes(dir.file("real.txt")), "new\r\n");
+}
+
+TEST(LineList, SaveThatCannotCreateLeavesTheOldFile) {
+    ScratchDir dir;
+    const std::string protectedFile = dir.file("protected.txt");
+    writeBytes(protectedFile, "old level");
+    ::chmod(protectedFile.c_str(), 0444);
+    std::filesystem::create_directory(dir.file("folder"));
+    const std::string cases[] = {
+        "",
+        dir.file("missing/level.txt"),
+        protectedFile,
+        dir.file("folder"),
+        dir.file("folder") + "/",
+    };
+    LineList list;
+    list.append("new");
+    for (const auto& path : cases) {
+        EXPECT_EQ(errorOf([&] { list.saveToFile(path); }), "Impossible de créer le fichier " + path) << path;
+    }
+    EXPECT_EQ(readBytes(protectedFile), "old level");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder")));
+}
+
+// A write that fails half-way (here the file size limit, as a full disk would)
+// reports the stream error and leaves the previous file byte for byte.
+TEST(LineList, FailedWriteLeavesTheOldFileUntouched) {
+    ScratchDir dir;
+    const std::string path = dir.file("level.txt");
+    const std::string old = "the previous level\r\n";
+    writeBytes(path, old);
+    LineList list;
+    for (int i = 0; i < 32; ++i) list.append(std::string(192, '1'));
+
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string error = errorOf([&] { list.saveToFile(path); });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(error, "Erreur d'écriture dans le flux");
+    EXPECT_EQ(readBytes(path), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+}  // namespace
+}  // namespace tuilage
