@@ -66,6 +66,11 @@ Picture decode(Format format, std::span<const std::uint8_t> bytes) {
         case Format::emf:
         case Format::wmf: {
             const MetafileSize size = format == Format::emf ? decodeEmf(bytes) : decodeWmf(bytes);
+            // The blank it is shown as must fit the pixel budget like any decoded picture.
+            if (std::uint64_t{4} * static_cast<std::uint64_t>(size.width) * static_cast<std::uint64_t>(size.height) >
+                Bitmap::maxPixelBytes) {
+                throw Error(std::string(msg::badMetafile));
+            }
             return Picture(PictureKind::metafile, Bitmap(size.width, size.height, clWhite));
         }
         case Format::unknown:
