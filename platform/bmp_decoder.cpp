@@ -1,0 +1,409 @@
+// Windows bitmap files: the file header, then the device-independent bitmap
+// reader that the icon decoder shares (all header kinds, depths and codings).
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <string>
+
+#include "platform/decoders.h"
+#include "platform/dib.h"
+#include "platform/error.h"
+#include "platform/messages.h"
+
+namespace tuilage {
+
+namespace dib {
+
+namespace {
+
+constexpr std::uint32_t biRgb = 0;
+constexpr std::uint32_t biRle8 = 1;
+constexpr std::uint32_t biRle4 = 2;
+constexpr std::uint32_t biBitfields = 3;
+constexpr std::uint32_t biAlphaBitfields = 6;
+
+constexpr std::uint32_t coreHeaderSize = 12;
+constexpr std::uint32_t infoHeaderSize = 40;
+constexpr std::uint32_t os2MinHeaderSize = 16;
+constexpr std::uint32_t os2MaxHeaderSize = 64;
+constexpr std::uint32_t v2HeaderSize = 52;
+constexpr std::uint32_t v3HeaderSize = 56;
+constexpr std::uint32_t v4HeaderSize = 108;
+constexpr std::uint32_t v5HeaderSize = 124;
+
+std::uint32_t le16(const std::uint8_t* p) { return p[0] | (std::uint32_t{p[1]} << 8); }
+std::uint32_t le32(const std::uint8_t* p) {
+    return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+}
+
+// One colour of a bit-field pixel: where its bits lie and how to widen them to 8.
+struct Channel {
+    std::uint32_t mask = 0;
+    int shift = 0;
+    std::uint32_t max = 0;
+
+    unsigned scale(std::uint32_t pixel) const {
+        if (max == 0) return 0;
+        const std::uint64_t v = (pixel & mask) >> shift;
+        return static_cast<unsigned>((v * 255 + max / 2) / max);
+    }
+};
+
+class Reader {
+public:
+    Reader(const Source& source, const Texts& texts) : src_(source), texts_(texts) {}
+
+    Decoded run();
+    Size size();
+
+private:
+    [[noreturn]] void invalid() const { throw Error(std::string(texts_.invalid)); }
+    [[noreturn]] void truncated() const { throw Error(std::string(texts_.truncated)); }
+
+    std::uint64_t fileSize() const { return src_.bytes.size(); }
+    const std::uint8_t* at(std::uint64_t offset) const { return src_.bytes.data() + offset; }
+
+    void readHeader();
+    void readMasks();
+    void readColourTable();
+    Channel channel(std::uint32_t mask) const;
+    Rgb paletteColour(unsigned index) const { return palette_[index]; }
+
+    void decodeRows(Decoded& out);
+    void decodeRle(Decoded& out);
+
+    const Source& src_;
+    const Texts& texts_;
+
+    std::uint32_t headerSize_ = 0;
+    bool core_ = false;
+    bool os2_ = false;
+    int width_ = 0;
+    int height_ = 0;
+    bool topDown_ = false;
+    int bitCount_ = 0;
+    std::uint32_t compression_ = biRgb;
+    std::uint32_t colorsUsed_ = 0;
+    std::uint32_t masks_[4] = {0, 0, 0, 0};
+    bool hasAlphaMask_ = false;
+    std::uint64_t tableStart_ = 0;
+    std::uint64_t tableEnd_ = 0;
+    unsigned paletteCount_ = 0;
+    // Always 256 entries, black past the table, so any index reads a defined colour.
+    std::array<Rgb, 256> palette_{};
+};
+
+void Reader::readHeader() {
+    const std::uint64_t start = src_.infoStart;
+    if (start + 4 > fileSize()) truncated();
+    headerSize_ = le32(at(start));
+    core_ = headerSize_ == coreHeaderSize;
+    const bool info = headerSize_ == infoHeaderSize || headerSize_ == v2HeaderSize ||
+                      headerSize_ == v3HeaderSize || headerSize_ == v4HeaderSize ||
+                      headerSize_ == v5HeaderSize;
+    // An OS/2 2.x header may stop after any of its fields past the first four.
+    os2_ =
+        !info && headerSize_ >= os2MinHeaderSize && headerSize_ <= os2MaxHeaderSize && headerSize_ % 4 == 0;
+    if (!core_ && !info && !os2_) invalid();
+    if (start + headerSize_ > fileSize()) truncated();
+
+    // Fields the header is too short to hold read as zero.
+    std::array<std::uint8_t, v5HeaderSize> h{};
+    std::copy_n(at(start), headerSize_, h.begin());
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::uint32_t planes = 0;
+    if (core_) {
+        width = le16(&h[4]);
+        height = le16(&h[6]);
+        planes = le16(&h[8]);
+        bitCount_ = static_cast<int>(le16(&h[10]));
+    } else {
+        width = static_cast<std::int32_t>(le32(&h[4]));
+        height = static_cast<std::int32_t>(le32(&h[8]));
+        planes = le16(&h[12]);
+        bitCount_ = static_cast<int>(le16(&h[14]));
+        compression_ = le32(&h[16]);
+        colorsUsed_ = le32(&h[32]);
+        if (!os2_) {
+            for (int i = 0; i < 4; ++i) masks_[i] = le32(&h[40 + 4 * i]);
+            hasAlphaMask_ = headerSize_ >= v3HeaderSize;
+        }
+    }
+    if (planes != 1) invalid();
+    switch (bitCount_) {
+        case 1:
+        case 2:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+            break;
+        default:
+            invalid();
+    }
+    switch (compression_) {
+        case biRgb:
+            break;
+        case biRle8:
+            if (bitCount_ != 8) invalid();
+            break;
+        case biRle4:
+            if (bitCount_ != 4) invalid();
+            break;
+        case biBitfields:
+        case biAlphaBitfields:
+            // An OS/2 header's 3 is its Huffman coding, which no one draws any more.
+            if (os2_ || (bitCount_ != 16 && bitCount_ != 32)) invalid();
+            break;
+        default:
+            invalid();
+    }
+    if (src_.icon) {
+        if (compression_ == biRle8 || compression_ == biRle4 || height < 0) invalid();
+        height /= 2;
+    }
+    if (height < 0) {
+        // A run-length picture cannot be stored top-down.
+        if (compression_ == biRle8 || compression_ == biRle4) invalid();
+        topDown_ = true;
+        height = -height;
+    }
+    if (width <= 0 || height <= 0 || width > Bitmap::maxSide || height > Bitmap::maxSide) invalid();
+    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4 > Bitmap::maxPixelBytes) {
+        invalid();
+    }
+    width_ = static_cast<int>(width);
+    height_ = static_cast<int>(height);
+    tableStart_ = start + headerSize_;
+}
+
+void Reader::readMasks() {
+    if (compression_ == biRgb && bitCount_ == 16) {
+        masks_[0] = 0x7C00;
+        masks_[1] = 0x03E0;
+        masks_[2] = 0x001F;
+    } else if (compression_ == biRgb && bitCount_ == 32) {
+        masks_[0] = 0xFF0000;
+        masks_[1] = 0x00FF00;
+        masks_[2] = 0x0000FF;
+    }
+    if (compression_ == biRgb) {
+        masks_[3] = bitCount_ == 32 ? 0xFF000000u : 0;
+        hasAlphaMask_ = bitCount_ == 32;
+        return;
+    }
+    if (compression_ != biBitfields && compression_ != biAlphaBitfields) return;
+    if (headerSize_ == infoHeaderSize) {
+        // The masks follow a plain info header: three, or four with alpha.
+        const int count = compression_ == biAlphaBitfields ? 4 : 3;
+        if (tableStart_ + 4 * count > fileSize()) truncated();
+        for (int i = 0; i < count; ++i) masks_[i] = le32(at(tableStart_ + 4 * i));
+        hasAlphaMask_ = count == 4;
+        tableStart_ += 4 * count;
+    } else if (compression_ == biAlphaBitfields && !hasAlphaMask_) {
+        invalid();
+    }
+    const std::uint32_t depthBits = bitCount_ == 16 ? 0xFFFFu : 0xFFFFFFFFu;
+    for (int i = 0; i < (hasAlphaMask_ ? 4 : 3); ++i) {
+        const std::uint32_t m = masks_[i];
+        if ((m & ~depthBits) != 0) invalid();
+        // A mask must be one run of bits.
+        if (m != 0) {
+            const std::uint32_t run = m >> std::countr_zero(m);
+            if ((run & (run + 1)) != 0) invalid();
+        }
+    }
+    if (!hasAlphaMask_) masks_[3] = 0;
+}
+
+Channel Reader::channel(std::uint32_t mask) const {
+    Channel c;
+    if (mask == 0) return c;
+    c.mask = mask;
+    c.shift = std::countr_zero(mask);
+    c.max = mask >> c.shift;
+    return c;
+}
+
+void Reader::readColourTable() {
+    const std::uint64_t entrySize = core_ ? 3 : 4;
+    std::uint64_t declared = 0;
+    if (bitCount_ <= 8) {
+        const std::uint64_t full = std::uint64_t{1} << bitCount_;
+        declared = (core_ || colorsUsed_ == 0) ? full : colorsUsed_;
+        if (!src_.pixelStart && declared > full) invalid();
+        std::uint64_t count = std::min(declared, full);
+        // A file whose pixels start sooner holds a shorter table.
+        if (src_.pixelStart) count = std::min(count, (*src_.pixelStart - tableStart_) / entrySize);
+        if (tableStart_ + count * entrySize > fileSize()) truncated();
+        paletteCount_ = static_cast<unsigned>(count);
+        for (unsigned i = 0; i < paletteCount_; ++i) {
+            const std::uint8_t* p = at(tableStart_ + i * entrySize);
+            palette_[i] = rgb(p[2], p[1], p[0]);
+        }
+    } else {
+        // Deeper pixels carry their colours; a table there only helps old displays.
+        declared = colorsUsed_;
+        if (!src_.pixelStart && declared > 256) invalid();
+    }
+    tableEnd_ = tableStart_ + declared * entrySize;
+}
+
+void Reader::decodeRows(Decoded& out) {
+    const std::uint64_t rowBits = static_cast<std::uint64_t>(width_) * bitCount_;
+    const std::uint64_t stride = (rowBits + 31) / 32 * 4;
+    const std::uint64_t used = (rowBits + 7) / 8;
+    const std::uint64_t start = src_.pixelStart ? *src_.pixelStart : tableEnd_;
+    // The last row's padding may be missing, its pixels may not.
+    if (start > fileSize() || fileSize() - start < stride * (height_ - 1) + used) truncated();
+    out.pixelEnd = start + stride * height_;
+
+    const Channel red = channel(masks_[0]);
+    const Channel green = channel(masks_[1]);
+    const Channel blue = channel(masks_[2]);
+    const Channel alpha = channel(masks_[3]);
+    const bool keepAlpha = src_.icon && bitCount_ >= 16 && alpha.max != 0;
+    Bitmap bitmap(width_, height_, clBlack);
+    if (keepAlpha) out.alpha.assign(static_cast<std::size_t>(width_) * height_, 0);
+
+    for (int r = 0; r < height_; ++r) {
+        const std::uint8_t* p = at(start + stride * r);
+        const int y = topDown_ ? r : height_ - 1 - r;
+        Rgb* row = bitmap.row(y);
+        std::uint8_t* alphaRow =
+            keepAlpha ? out.alpha.data() + static_cast<std::size_t>(y) * width_ : nullptr;
+        switch (bitCount_) {
+            case 1:
+            case 2:
+            case 4:
+            case 8: {
+                const unsigned perByte = 8 / bitCount_;
+                const unsigned valueMask = (1u << bitCount_) - 1;
+                for (int x = 0; x < width_; ++x) {
+                    const unsigned shift = 8 - bitCount_ * (x % perByte + 1);
+                    row[x] = paletteColour((p[x / perByte] >> shift) & valueMask);
+                }
+                break;
+            }
+            case 24:
+                for (int x = 0; x < width_; ++x, p += 3) row[x] = rgb(p[2], p[1], p[0]);
+                break;
+            default:
+                for (int x = 0; x < width_; ++x) {
+                    const std::uint32_t v = bitCount_ == 16 ? le16(p + 2 * x) : le32(p + 4 * x);
+                    row[x] = rgb(red.scale(v), green.scale(v), blue.scale(v));
+                    if (alphaRow) alphaRow[x] = static_cast<std::uint8_t>(alpha.scale(v));
+                }
+                break;
+        }
+    }
+    out.pixels = std::move(bitmap);
+}
+
+void Reader::decodeRle(Decoded& out) {
+    const std::uint64_t start = src_.pixelStart ? *src_.pixelStart : tableEnd_;
+    if (start > fileSize()) truncated();
+    const std::uint8_t* p = at(start);
+    const std::uint64_t length = fileSize() - start;
+    const bool four = compression_ == biRle4;
+    Bitmap bitmap(width_, height_, paletteColour(0));
+
+    // Rows count from the bottom; runs are cut at the right edge, and nothing
+    // past the top row is drawn.
+    std::uint64_t pos = 0;
+    std::int64_t x = 0;
+    std::int64_t row = 0;
+    auto put = [&](unsigned index) {
+        if (x < width_ && row < height_)
+            bitmap.row(height_ - 1 - static_cast<int>(row))[x] = paletteColour(index);
+        ++x;
+    };
+    bool ended = false;
+    while (!ended && row < height_) {
+        if (length - pos < 2) truncated();
+        const unsigned count = p[pos];
+        const unsigned value = p[pos + 1];
+        pos += 2;
+        if (count > 0) {
+            const unsigned n =
+                static_cast<unsigned>(std::min<std::int64_t>(count, std::max<std::int64_t>(0, width_ - x)));
+            for (unsigned i = 0; i < n; ++i) put(four ? (i % 2 == 0 ? value >> 4 : value & 0x0F) : value);
+            x += count - n;
+            continue;
+        }
+        switch (value) {
+            case 0:
+                x = 0;
+                ++row;
+                break;
+            case 1:
+                ended = true;
+                break;
+            case 2:
+                if (length - pos < 2) truncated();
+                x += p[pos];
+                row += p[pos + 1];
+                pos += 2;
+                break;
+            default: {
+                // A literal run, padded to a 16-bit boundary.
+                const std::uint64_t bytes = four ? (value + 1) / 2 : value;
+                const std::uint64_t padded = (bytes + 1) / 2 * 2;
+                if (length - pos < padded) truncated();
+                for (unsigned i = 0; i < value && x < width_; ++i) {
+                    const std::uint8_t b = p[pos + (four ? i / 2 : i)];
+                    put(four ? (i % 2 == 0 ? b >> 4 : b & 0x0F) : b);
+                }
+                pos += padded;
+                break;
+            }
+        }
+        x = std::min<std::int64_t>(x, width_);
+    }
+    out.pixelEnd = start + pos;
+    out.pixels = std::move(bitmap);
+}
+
+Decoded Reader::run() {
+    readHeader();
+    readMasks();
+    if (src_.pixelStart && *src_.pixelStart < tableStart_) invalid();
+    readColourTable();
+    Decoded out;
+    out.bitCount = bitCount_;
+    if (compression_ == biRle8 || compression_ == biRle4) {
+        decodeRle(out);
+    } else {
+        decodeRows(out);
+    }
+    return out;
+}
+
+Size Reader::size() {
+    readHeader();
+    return {width_, height_, bitCount_};
+}
+
+}  // namespace
+
+Decoded decode(const Source& source, const Texts& texts) { return Reader(source, texts).run(); }
+
+Size readSize(const Source& source, const Texts& texts) { return Reader(source, texts).size(); }
+
+}  // namespace dib
+
+Bitmap decodeBmp(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t fileHeaderSize = 14;
+    if (bytes.empty()) return Bitmap();
+    if (bytes.size() < fileHeaderSize) throw Error(std::string(msg::streamReadError));
+    if (bytes[0] != 'B' || bytes[1] != 'M') throw Error(std::string(msg::badBitmap));
+    dib::Source source;
+    source.bytes = bytes;
+    source.infoStart = fileHeaderSize;
+    source.pixelStart = dib::le32(bytes.data() + 10);
+    return dib::decode(source, {msg::badBitmap, msg::streamReadError}).pixels;
+}
+
+}  // namespace tuilage
