@@ -206,7 +206,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tuilage-asm: %s\n%s", e.text.c_str(), usageText.data());
         return 2;
     } catch (const Error& e) {
-        std::fprintf(stderr, "tuilage-asm: %s\n", withFullStop(e.what()).c_str());
+        // Written whole: a field quoted in the text may hold any byte, NUL included.
+        const std::string text = "tuilage-asm: " + withFullStop(e.message()) + "\n";
+        std::fwrite(text.data(), 1, text.size(), stderr);
         return 1;
     } catch (const std::bad_alloc&) {
         std::fputs("tuilage-asm: out of memory\n", stderr);

@@ -9,7 +9,12 @@ namespace tuilage {
 
 class Error : public std::runtime_error {
 public:
-    explicit Error(const std::string& text) : std::runtime_error(text) {}
+    explicit Error(const std::string& text) : std::runtime_error(text), text_(text) {}
+    // The whole text; what() stops at a NUL byte a quoted field may hold.
+    const std::string& message() const { return text_; }
+
+private:
+    std::string text_;
 };
 
 }  // namespace tuilage

@@ -1,0 +1,313 @@
+// tuilage-asm's command line: usage errors, help and version, file errors and
+// their texts, the size cap, -o, --crlf and --check.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "cli/cli_support.h"
+
+namespace tuilage::test {
+namespace {
+
+const std::string levelDir = dataDir + "/cli/level";
+const std::string goodLevel = levelDir + "/varied.txt";
+const std::string goodListing = levelDir + "/varied.asm";
+const std::string badLevel = levelDir + "/blank_inside.txt";
+const std::string badLevelText = "tuilage-asm: '1 2' n'est pas une valeur entière correcte.\n";
+
+std::string crlf(const std::string& lf) {
+    std::string out;
+    for (const char c : lf) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// Inputs named in the arguments exist, so only the usage can be at fault;
+// OUT is a file that must not appear.
+TEST(Usage, ErrorsExitTwoWithUsageOnStderrOnly) {
+    ScratchDir dir;
+    const std::string out = dir / "out";
+    const std::string sheet = dataDir + "/png/gray1.png";
+    const std::vector<std::vector<std::string>> table = {
+        {},
+        {"frobnicate"},
+        {"frobnicate", goodLevel},
+        {"Level", goodLevel},
+        {"level"},
+        {"level", goodLevel, goodLevel},
+        {"level", goodLevel, "--bogus"},
+        {"level", "--crlf"},
+        {"level", goodLevel, "-o"},
+        {"level", goodLevel, "--check"},
+        {"level", goodLevel, "-o", out, "--check", goodListing},
+        {"level", goodLevel, "--check", goodListing, "-o", out},
+        {"level", goodLevel, "--sheet", sheet},
+        {"level", goodLevel, "--help"},
+        {"tiles", sheet, sheet},
+        {"tiles", "-o", out, "--check", goodListing},
+        {"tiles", "--sheet", sheet},
+        {"render", goodLevel},
+        {"render", "-o", out},
+        {"render", goodLevel, goodLevel, "-o", out},
+        {"render", goodLevel, "-o", out, "--crlf"},
+        {"render", goodLevel, "-o", out, "--check", goodListing},
+        {"render", goodLevel, "--sheet"},
+        {"--help", "level"},
+        {"--bogus"},
+    };
+    for (const auto& args : table) {
+        std::string shown;
+        for (const auto& a : args) shown += " " + a;
+        const RunResult r = runAsm(args);
+        EXPECT_EQ(r.exitCode, 2) << shown << "\n" << r;
+        EXPECT_EQ(r.out, "") << shown;
+        EXPECT_EQ(r.err.rfind("tuilage-asm: ", 0), 0u) << shown << "\n" << r.err;
+        EXPECT_NE(r.err.find("usage: tuilage-asm level LEVEL"), std::string::npos) << shown << "\n" << r.err;
+        EXPECT_FALSE(std::filesystem::exists(out)) << shown;
+    }
+}
+
+TEST(Usage, HelpAndVersionGoToStdout) {
+    for (const std::string flag : {"--help", "-h"}) {
+        const RunResult r = runAsm({flag});
+        EXPECT_EQ(r.exitCode, 0) << flag << "\n" << r;
+        EXPECT_EQ(r.out.rfind("usage: tuilage-asm level LEVEL", 0), 0u) << r.out;
+        for (const char* word : {"tiles", "render", "--check", "--crlf", "-o OUT"}) {
+            EXPECT_NE(r.out.find(word), std::string::npos) << word;
+        }
+        EXPECT_EQ(r.err, "");
+    }
+    const RunResult v = runAsm({"--version"});
+    EXPECT_EQ(v.exitCode, 0) << v;
+    EXPECT_TRUE(std::regex_match(v.out, std::regex("tuilage-asm [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << v.out;
+    EXPECT_EQ(v.err, "");
+}
+
+// The error box's rule: a full stop only after a character that sorts after ".".
+TEST(FileErrors, MissingOrUnreadableInputs) {
+    ScratchDir dir;
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::string missing = dir / "missing.txt";
+    const std::string bracket = dir / "missing(1)";
+    const std::string digit = dir / "level1";
+    const std::string blank = dir / "level ";
+    const std::vector<Case> table = {
+        {{"level", missing}, "Impossible d'ouvrir le fichier " + missing + "."},
+        {{"level", bracket}, "Impossible d'ouvrir le fichier " + bracket},
+        {{"level", digit}, "Impossible d'ouvrir le fichier " + digit + "."},
+        {{"level", blank}, "Impossible d'ouvrir le fichier " + blank},
+        {{"level", dir.path().string()}, "Impossible d'ouvrir le fichier " + dir.path().string() + "."},
+        {{"level", ""}, "Impossible d'ouvrir le fichier "},
+        {{"tiles", dir / "sheet.bmp"}, "Impossible d'ouvrir le fichier " + dir / "sheet.bmp" + "."},
+        {{"render", missing, "-o", dir / "out.png"}, "Impossible d'ouvrir le fichier " + missing + "."},
+        {{"render", goodLevel, "--sheet", dir / "s.png", "-o", dir / "out.png"},
+         "Impossible d'ouvrir le fichier " + dir / "s.png" + "."},
+        {{"level", goodLevel, "--check", missing}, "Impossible d'ouvrir le fichier " + missing + "."},
+        {{"level", goodLevel, "-o", dir / "no/such/folder.asm"},
+         "Impossible de créer le fichier " + dir / "no/such/folder.asm" + "."},
+        {{"level", goodLevel, "-o", ""}, "Impossible de créer le fichier "},
+        {{"level", goodLevel, "-o", dir.path().string()},
+         "Impossible de créer le fichier " + dir.path().string() + "."},
+        {{"level", badLevel}, "'1 2' n'est pas une valeur entière correcte."},
+    };
+    for (const auto& c : table) {
+        const RunResult r = runAsm(c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.err << "\n" << r;
+        EXPECT_EQ(r.out, "") << c.err;
+        EXPECT_EQ(r.err, "tuilage-asm: " + c.err + "\n");
+    }
+    EXPECT_EQ(dir.names(), std::vector<std::string>{});
+}
+
+// The cap is the text area's 1 MiB: exactly that much still loads, one byte more
+// does not, and a file that never ends is refused without being read whole.
+TEST(FileErrors, TextOverOneMebibyte) {
+    ScratchDir dir;
+    std::string fits = readBytes(levelDir + "/fresh.txt");
+    fits.resize(std::size_t{1} << 20, '\n');
+    writeBytes(dir / "fits.txt", fits);
+    writeBytes(dir / "big.txt", fits + "\n");
+    const std::string capacity = "tuilage-asm: Le texte dépasse la capacité du mémo.\n";
+
+    for (const bool fromStdin : {false, true}) {
+        const auto run = [&](const std::string& path) {
+            return fromStdin ? runAsm({"level", "-"}, path) : runAsm({"level", path});
+        };
+        const RunResult ok = run(dir / "fits.txt");
+        EXPECT_EQ(ok.exitCode, 0) << ok;
+        EXPECT_EQ(ok.out, readBytes(levelDir + "/fresh.asm"));
+        for (const std::string& path : {dir / "big.txt", std::string("/dev/zero")}) {
+            const RunResult r = run(path);
+            EXPECT_EQ(r.exitCode, 1) << path << (fromStdin ? " on stdin\n" : "\n") << r;
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, capacity);
+        }
+    }
+    const RunResult render = runAsm({"render", "/dev/zero", "-o", dir / "out.png"});
+    EXPECT_EQ(render.exitCode, 1) << render;
+    EXPECT_EQ(render.err, capacity);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.png"));
+}
+
+TEST(Output, WriteFailureOnStdoutIsAnError) {
+    const RunResult r = runAsm({"level", goodLevel}, "/dev/null", "/dev/full");
+    EXPECT_EQ(r.exitCode, 1) << r;
+    EXPECT_EQ(r.err, "tuilage-asm: Erreur d'écriture dans le flux.\n");
+}
+
+TEST(Output, DashOWritesTheListingAndReplacesAnOldFile) {
+    ScratchDir dir;
+    const std::string out = dir / "level.asm";
+    writeBytes(out, "old contents that are longer than nothing\n");
+    const RunResult r = runAsm({"level", goodLevel, "-o", out});
+    EXPECT_EQ(r.exitCode, 0) << r;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(readBytes(out), readBytes(goodListing));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"level.asm"});
+
+    const RunResult fromStdin = runAsm({"level", "-", "-o", dir / "stdin.asm"}, goodLevel);
+    EXPECT_EQ(fromStdin.exitCode, 0) << fromStdin;
+    EXPECT_EQ(readBytes(dir / "stdin.asm"), readBytes(goodListing));
+}
+
+// OUT is replaced by a new file renamed over it, never rewritten in place: a
+// second name of the old file keeps the old bytes. A write-protected OUT stays.
+TEST(Output, DashOReplacesByRename) {
+    ScratchDir dir;
+    const std::string out = dir / "out.asm";
+    writeBytes(out, "old\n");
+    std::filesystem::create_hard_link(out, dir / "other_name.asm");
+    const RunResult r = runAsm({"level", goodLevel, "-o", out});
+    EXPECT_EQ(r.exitCode, 0) << r;
+    EXPECT_EQ(readBytes(out), readBytes(goodListing));
+    EXPECT_EQ(readBytes(dir / "other_name.asm"), "old\n");
+
+    const std::string locked = dir / "locked.asm";
+    writeBytes(locked, "locked\n");
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
+    const RunResult refused = runAsm({"level", goodLevel, "-o", locked});
+    EXPECT_EQ(refused.exitCode, 1) << refused;
+    EXPECT_EQ(refused.err, "tuilage-asm: Impossible de créer le fichier " + locked + ".\n");
+    EXPECT_EQ(readBytes(locked), "locked\n");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"locked.asm", "other_name.asm", "out.asm"}));
+}
+
+// Whatever fails, an existing OUT keeps every byte and no temporary file stays.
+TEST(Output, ErrorsLeaveAnExistingOutUntouched) {
+    ScratchDir dir;
+    const std::string out = dir / "out.asm";
+    const std::string before = std::string("previous\r\nlisting\0with a NUL\n", 28);
+    const std::vector<std::vector<std::string>> table = {
+        {"level", badLevel, "-o", out},
+        {"level", dir / "missing.txt", "-o", out},
+        {"level", "/dev/zero", "-o", out},
+        {"tiles", dir / "sheet.jpg", "-o", out},
+        {"tiles", dir / "missing.bmp", "-o", out},
+        {"render", badLevel, "-o", out},
+    };
+    for (const auto& args : table) {
+        writeBytes(out, before);
+        const RunResult r = runAsm(args);
+        EXPECT_EQ(r.exitCode, 1) << args[1] << "\n" << r;
+        EXPECT_EQ(readBytes(out), before) << args[1];
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"out.asm"}) << args[1];
+    }
+    const RunResult fromStdin = runAsm({"level", "-", "-o", out}, badLevel);
+    EXPECT_EQ(fromStdin.exitCode, 1) << fromStdin;
+    EXPECT_EQ(fromStdin.err, badLevelText);
+    EXPECT_EQ(readBytes(out), before);
+}
+
+TEST(Output, CrlfEndsEveryLineWithCrLf) {
+    ScratchDir dir;
+    const std::string lf = readBytes(goodListing);
+    ASSERT_EQ(linesEndingIn(lf, "\n"), 160);
+
+    const RunResult level = runAsm({"level", goodLevel, "--crlf"});
+    EXPECT_EQ(level.exitCode, 0) << level;
+    EXPECT_EQ(linesEndingIn(level.out, "\r\n"), 160);
+    EXPECT_EQ(level.out, crlf(lf));
+
+    const RunResult toFile = runAsm({"level", "--crlf", goodLevel, "-o", dir / "crlf.asm"});
+    EXPECT_EQ(toFile.exitCode, 0) << toFile;
+    EXPECT_EQ(readBytes(dir / "crlf.asm"), crlf(lf));
+
+    const RunResult tilesLf = runAsm({"tiles"});
+    const RunResult tilesCrlf = runAsm({"tiles", "--crlf"});
+    EXPECT_EQ(tilesLf.exitCode, 0) << tilesLf;
+    EXPECT_EQ(tilesCrlf.exitCode, 0) << tilesCrlf;
+    EXPECT_EQ(linesEndingIn(tilesLf.out, "\n"), 2304);
+    EXPECT_EQ(linesEndingIn(tilesCrlf.out, "\r\n"), 2304);
+    EXPECT_EQ(tilesCrlf.out, crlf(tilesLf.out));
+}
+
+// --check compares byte for byte and never writes: a fresh FILE passes, any
+// difference (a byte, a missing or extra byte, the other line ends) fails.
+TEST(Check, ExitZeroOnlyWhenFileHoldsExactlyTheOutput) {
+    ScratchDir dir;
+    const std::string levelLf = readBytes(goodListing);
+    const RunResult tiles = runAsm({"tiles"});
+    ASSERT_EQ(tiles.exitCode, 0) << tiles;
+    const std::string tilesLf = tiles.out;
+
+    struct Case {
+        std::string name;
+        std::vector<std::string> command;
+        std::string contents;
+        bool fresh;
+    };
+    std::string changed = levelLf;
+    changed[levelLf.size() / 2] = changed[levelLf.size() / 2] == '1' ? '2' : '1';
+    std::string tilesChanged = tilesLf;
+    tilesChanged[tilesLf.find('%') + 1] ^= 1;  // '0' <-> '1'
+    const std::vector<Case> table = {
+        {"level fresh", {"level", goodLevel}, levelLf, true},
+        {"level crlf fresh", {"level", goodLevel, "--crlf"}, crlf(levelLf), true},
+        {"level from stdin", {"level", "-"}, levelLf, true},
+        {"level one byte changed", {"level", goodLevel}, changed, false},
+        {"level last byte missing", {"level", goodLevel}, levelLf.substr(0, levelLf.size() - 1), false},
+        {"level extra byte", {"level", goodLevel}, levelLf + "\n", false},
+        {"level crlf expected", {"level", goodLevel, "--crlf"}, levelLf, false},
+        {"level lf expected", {"level", goodLevel}, crlf(levelLf), false},
+        {"level empty file", {"level", goodLevel}, "", false},
+        {"tiles fresh", {"tiles"}, tilesLf, true},
+        {"tiles crlf fresh", {"tiles", "--crlf"}, crlf(tilesLf), true},
+        {"tiles one pixel changed", {"tiles"}, tilesChanged, false},
+        {"tiles level listing", {"tiles"}, levelLf, false},
+    };
+    for (const auto& c : table) {
+        const std::string file = dir / "check.asm";
+        writeBytes(file, c.contents);
+        std::vector<std::string> args = c.command;
+        args.insert(args.end(), {"--check", file});
+        const RunResult r = runAsm(args, goodLevel);
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(readBytes(file), c.contents) << c.name;
+        if (c.fresh) {
+            EXPECT_EQ(r.exitCode, 0) << c.name << "\n" << r;
+            EXPECT_EQ(r.err, "") << c.name;
+        } else {
+            EXPECT_EQ(r.exitCode, 1) << c.name << "\n" << r;
+            EXPECT_EQ(r.err.rfind("tuilage-asm: ", 0), 0u) << c.name << "\n" << r.err;
+            EXPECT_NE(r.err.find(file), std::string::npos) << c.name << "\n" << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << "\n" << r.err;
+            EXPECT_EQ(r.err.back(), '\n') << c.name;
+        }
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"check.asm"}) << c.name;
+    }
+
+    // A bad level is its own error, whatever FILE holds.
+    writeBytes(dir / "check.asm", levelLf);
+    const RunResult bad = runAsm({"level", badLevel, "--check", dir / "check.asm"});
+    EXPECT_EQ(bad.exitCode, 1) << bad;
+    EXPECT_EQ(bad.err, badLevelText);
+}
+
+}  // namespace
+}  // namespace tuilage::test

@@ -1,0 +1,119 @@
+// `tuilage-asm tiles`: the tile listing of sheets written by the test, of the
+// built-in sheet, of icons and metafiles (emptied), and the picture errors.
+#include <gtest/gtest.h>
+
+#include "cli/cli_support.h"
+#include "cli/sheet_files.h"
+#include "platform/decoders.h"
+#include "resources/embedded.h"
+
+namespace tuilage::test {
+namespace {
+
+// Unlike in x and y and different from tile to tile, so a swap or a shift shows.
+Rgb pattern(int x, int y) { return (x * 5 + y * 3 + (x / 8) * (y / 8 + 1)) % 7 < 3 ? clBlack : clWhite; }
+
+PixelAt within(int width, int height, PixelAt pixel) {
+    return [=](int x, int y) { return x < width && y < height ? pixel(x, y) : clWhite; };
+}
+
+std::string pngOf(int width, int height, const PixelAt& pixel) {
+    const std::vector<std::uint8_t> png = encodePng(bitmapFrom(width, height, pixel));
+    return std::string(png.begin(), png.end());
+}
+
+TEST(Tiles, ListsTheBlackPixelsOfTheSheet) {
+    const PixelAt white = [](int, int) { return clWhite; };
+    const PixelAt black = [](int, int) { return clBlack; };
+    const PixelAt checker = [](int x, int y) { return (x + y) % 2 == 0 ? clBlack : clWhite; };
+    // Only exact black is set: one step off in any channel, red and grey are not.
+    const PixelAt nearBlack = [](int x, int y) {
+        const Rgb colours[] = {clBlack, rgb(1, 0, 0), rgb(0, 1, 0), rgb(0, 0, 1), clRed, rgb(40, 40, 40)};
+        return colours[(x + 2 * y) % 6];
+    };
+    struct Case {
+        std::string file;
+        std::string bytes;
+        PixelAt expected;
+    };
+    const std::vector<Case> table = {
+        {"white.bmp", bmp24(128, 128, white), white},
+        {"black.bmp", bmp24(128, 128, black), black},
+        {"checker.bmp", bmp24(128, 128, checker), checker},
+        {"pattern.bmp", bmp24(128, 128, pattern), pattern},
+        {"near_black.bmp", bmp24(128, 128, nearBlack), nearBlack},
+        {"small.bmp", bmp24(16, 16, black), within(16, 16, black)},
+        {"narrow.bmp", bmp24(40, 128, pattern), within(40, 128, pattern)},
+        {"large.bmp", bmp24(200, 150, black), black},
+        {"UPPER.BMP", bmp24(128, 128, pattern), pattern},
+        {"pattern.png", pngOf(128, 128, pattern), pattern},
+        {"empty.bmp", "", white},
+        {"icon.ico", blackIcon(), white},
+        {"drawing.emf", emf128(), white},
+        {"drawing.wmf", wmf128(), white},
+    };
+    ScratchDir dir;
+    for (const auto& c : table) {
+        writeBytes(dir / c.file, c.bytes);
+        const RunResult r = runAsm({"tiles", dir / c.file});
+        EXPECT_EQ(r.exitCode, 0) << c.file << "\n" << r;
+        EXPECT_EQ(r.err, "") << c.file;
+        const std::string expected = expectedTileListing(c.expected);
+        EXPECT_EQ(r.out.size(), expected.size()) << c.file;
+        EXPECT_TRUE(r.out == expected)
+            << c.file << ": first difference at byte "
+            << std::mismatch(r.out.begin(), r.out.end(), expected.begin(), expected.end()).first -
+                   r.out.begin();
+    }
+}
+
+TEST(Tiles, WithoutSheetListsTheBuiltInSheet) {
+    const Bitmap sheet = decodeBmp(defaultSheetBmp());
+    ASSERT_EQ(sheet.width(), 128);
+    ASSERT_EQ(sheet.height(), 128);
+    const RunResult r = runAsm({"tiles"});
+    EXPECT_EQ(r.exitCode, 0) << r;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out == expectedTileListing([&](int x, int y) { return sheet.readPixel(x, y); }));
+    // Tile 0 is blank (a fresh level is all tile 0); the sheet holds some artwork.
+    const std::size_t firstBlock = 7 + 8 * 19;
+    EXPECT_EQ(r.out.substr(0, firstBlock),
+              expectedTileListing([](int, int) { return clWhite; }).substr(0, firstBlock));
+    EXPECT_NE(r.out.find('1'), std::string::npos);
+}
+
+TEST(Tiles, PictureErrors) {
+    ScratchDir dir;
+    const std::string goodBmp = bmp24(8, 8, pattern);
+    struct Case {
+        std::string file;
+        std::string bytes;
+        std::string err;
+    };
+    const std::vector<Case> table = {
+        // The extension decides before the file is read; no full stop after ")".
+        {"sheet.jpg", goodBmp, "Extension de fichier graphique inconnue (.jpg)"},
+        {"sheet.JPEG", goodBmp, "Extension de fichier graphique inconnue (.JPEG)"},
+        {"sheet.gif", goodBmp, "Extension de fichier graphique inconnue (.gif)"},
+        {"sheet", goodBmp, "Extension de fichier graphique inconnue (.)"},
+        {"short.bmp", std::string("BM\x10\0\0", 5), "Erreur de lecture du flux."},
+        {"text.bmp", std::string(100, 'x'), "Image bitmap incorrecte."},
+        {"text.ico", std::string(100, 'x'), "Image icône incorrecte."},
+        {"text.emf", std::string(100, 'x'), "MetaFichier incorrect."},
+        {"text.wmf", std::string(100, 'x'), "MetaFichier incorrect."},
+        {"text.png", std::string(100, 'x'), "Image PNG incorrecte."},
+        {"bitmap.png", goodBmp, "Image PNG incorrecte."},
+    };
+    for (const auto& c : table) {
+        writeBytes(dir / c.file, c.bytes);
+        const RunResult r = runAsm({"tiles", dir / c.file});
+        EXPECT_EQ(r.exitCode, 1) << c.file << "\n" << r;
+        EXPECT_EQ(r.out, "") << c.file;
+        EXPECT_EQ(r.err, "tuilage-asm: " + c.err + "\n") << c.file;
+    }
+    const RunResult missing = runAsm({"tiles", dir / "missing.jpg"});
+    EXPECT_EQ(missing.err, "tuilage-asm: Extension de fichier graphique inconnue (.jpg)\n");
+}
+
+}  // namespace
+}  // namespace tuilage::test
