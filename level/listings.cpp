@@ -5,19 +5,20 @@ namespace tuilage {
 
 namespace {
 
-template <typename ReadPixel>
-std::string buildTileListing(const ReadPixel& readPixel) {
+// The listing's frame; fillDigits(x0, y, digits) writes the 8 characters of
+// the tile row whose leftmost pixel is (x0, y).
+template <typename FillDigits>
+std::string buildTileListing(const FillDigits& fillDigits) {
     std::string out;
     out.reserve(256 * (10 + 8 * 19));
+    char line[] = "     .db %00000000\n";
+    constexpr std::size_t digitsAt = 10;
     for (int r = 0; r < sheetTiles; ++r) {
         for (int c = 0; c < sheetTiles; ++c) {
             out.append(";(").append(std::to_string(c)).append(",").append(std::to_string(r)).append(")\n");
             for (int y = 0; y < tileSize; ++y) {
-                out.append("     .db %");
-                for (int x = 0; x < tileSize; ++x) {
-                    out += readPixel(c * tileSize + x, r * tileSize + y) == clBlack ? '1' : '0';
-                }
-                out += '\n';
+                fillDigits(c * tileSize, r * tileSize + y, line + digitsAt);
+                out.append(line, sizeof line - 1);
             }
         }
     }
@@ -26,10 +27,21 @@ std::string buildTileListing(const ReadPixel& readPixel) {
 
 }  // namespace
 
-std::string tileListing(const std::function<Rgb(int, int)>& readPixel) { return buildTileListing(readPixel); }
+std::string tileListing(const std::function<Rgb(int, int)>& readPixel) {
+    return buildTileListing([&readPixel](int x0, int y, char* digits) {
+        for (int x = 0; x < tileSize; ++x) digits[x] = readPixel(x0 + x, y) == clBlack ? '1' : '0';
+    });
+}
 
 std::string tileListing(const Bitmap& sheet) {
-    return buildTileListing([&sheet](int x, int y) { return sheet.readPixel(x, y); });
+    if (sheet.width() < sheetPixels || sheet.height() < sheetPixels) {
+        return tileListing([&sheet](int x, int y) { return sheet.readPixel(x, y); });
+    }
+    // The whole grid lies inside the picture: its rows are read directly.
+    return buildTileListing([&sheet](int x0, int y, char* digits) {
+        const Rgb* pixels = sheet.row(y) + x0;
+        for (int x = 0; x < tileSize; ++x) digits[x] = pixels[x] == clBlack ? '1' : '0';
+    });
 }
 
 std::string levelListing(const CellMap& map) {

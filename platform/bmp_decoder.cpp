@@ -16,6 +16,23 @@ namespace dib {
 
 namespace {
 
+// One row of palette indices, leftmost pixel in the high bits; the depth is a
+// template argument so the inner loop has no division.
+template <int bits>
+void unpackIndexed(const std::uint8_t* p, int width, const std::array<Rgb, 256>& palette, Rgb* row) {
+    constexpr int perByte = 8 / bits;
+    constexpr unsigned valueMask = (1u << bits) - 1;
+    const int whole = width / perByte;
+    for (int i = 0; i < whole; ++i, row += perByte) {
+        const unsigned byte = p[i];
+        for (int k = 0; k < perByte; ++k) row[k] = palette[(byte >> (8 - bits * (k + 1))) & valueMask];
+    }
+    const int rest = width % perByte;
+    if (rest == 0) return;
+    const unsigned byte = p[whole];
+    for (int k = 0; k < rest; ++k) row[k] = palette[(byte >> (8 - bits * (k + 1))) & valueMask];
+}
+
 constexpr std::uint32_t biRgb = 0;
 constexpr std::uint32_t biRle8 = 1;
 constexpr std::uint32_t biRle4 = 2;
@@ -276,17 +293,17 @@ void Reader::decodeRows(Decoded& out) {
             keepAlpha ? out.alpha.data() + static_cast<std::size_t>(y) * width_ : nullptr;
         switch (bitCount_) {
             case 1:
-            case 2:
-            case 4:
-            case 8: {
-                const unsigned perByte = 8 / bitCount_;
-                const unsigned valueMask = (1u << bitCount_) - 1;
-                for (int x = 0; x < width_; ++x) {
-                    const unsigned shift = 8 - bitCount_ * (x % perByte + 1);
-                    row[x] = paletteColour((p[x / perByte] >> shift) & valueMask);
-                }
+                unpackIndexed<1>(p, width_, palette_, row);
                 break;
-            }
+            case 2:
+                unpackIndexed<2>(p, width_, palette_, row);
+                break;
+            case 4:
+                unpackIndexed<4>(p, width_, palette_, row);
+                break;
+            case 8:
+                unpackIndexed<8>(p, width_, palette_, row);
+                break;
             case 24:
                 for (int x = 0; x < width_; ++x, p += 3) row[x] = rgb(p[2], p[1], p[0]);
                 break;
