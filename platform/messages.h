@@ -29,6 +29,23 @@ inline constexpr std::string_view saveLevelCaption = "sauver niveau";
 inline constexpr std::string_view areaCaption = "Aire";
 inline constexpr std::string_view labelCaption = "Label1";
 
+// The picture dialog's filter: each entry's description as shown and its
+// patterns separated by ";", in the order offered.
+struct PictureFilter {
+    const char* description;
+    const char* patterns;
+};
+inline constexpr PictureFilter pictureFilters[] = {
+    {"Tout (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)", "*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf"},
+    {"Fichier image JPEG (*.jpg)", "*.jpg"},
+    {"Fichier image JPEG (*.jpeg)", "*.jpeg"},
+    {"Bitmaps (*.bmp)", "*.bmp"},
+    {"Icônes (*.ico)", "*.ico"},
+    {"MétaFichiers améliorés (*.emf)", "*.emf"},
+    {"MetaFichiers (*.wmf)", "*.wmf"},
+    {"Fichier image PNG (*.png)", "*.png"},
+};
+
 }  // namespace tuilage::msg
 
 namespace tuilage {

@@ -1,0 +1,57 @@
+// The three file dialogs of the window behind one small interface, so that a
+// command only asks "run, then which name", and tests can script the answers.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <string>
+
+#include "platform/messages.h"
+
+class QFileDialog;
+class QLabel;
+class QWidget;
+
+namespace tuilage {
+
+class FileDialog {
+public:
+    virtual ~FileDialog() = default;
+    // Shows the dialog modally; true when the user confirmed a name.
+    virtual bool run() = 0;
+    // The name last confirmed in this dialog (local 8-bit bytes), empty before.
+    virtual std::string fileName() const = 0;
+};
+
+using msg::PictureFilter;
+const PictureFilter* pictureFilters(int& count);
+
+// A non-native QFileDialog that lives as long as its parent, reopening with
+// the name last confirmed and, for the picture dialog, the filter last used.
+class QtFileDialog : public FileDialog {
+public:
+    enum class Kind { openPicture, open, save };
+
+    QtFileDialog(Kind kind, QWidget* parent);
+    ~QtFileDialog() override;
+
+    bool run() override;
+    std::string fileName() const override;
+
+    // Made at the first use: a file dialog is costly to build and most runs
+    // never open all three.
+    QFileDialog* dialog();
+
+private:
+    void showPreview(const QString& path);
+
+    Kind kind_;
+    QWidget* parent_;
+    QFileDialog* dialog_ = nullptr;  // owned by the parent widget
+    QLabel* preview_ = nullptr;
+    QString fileName_;
+    QString nameFilter_;
+};
+
+}  // namespace tuilage

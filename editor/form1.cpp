@@ -1,0 +1,273 @@
+// The main window's construction from the stored layout, the wiring of its
+// events through the one error handler, and the commands themselves.
+#include "editor/form1.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "editor/error_box.h"
+#include "editor/file_dialogs.h"
+#include "editor/memo.h"
+#include "editor/picture_view.h"
+#include "level/level_file.h"
+#include "level/level_picture.h"
+#include "level/listings.h"
+#include "platform/decoders.h"
+#include "platform/error.h"
+#include "platform/messages.h"
+#include "resources/embedded.h"
+#include "ui_tuilage.h"
+
+namespace tuilage {
+
+namespace {
+
+// The window's outer place and size; uic applies only the size of a form.
+constexpr int formLeft = 189;
+constexpr int formTop = 209;
+constexpr int formOuterWidth = 1164;
+constexpr int formOuterHeight = 852;
+// Designer fonts are in points; the window's fonts are given in pixels.
+constexpr int formFontPixels = 11;
+constexpr int memoFontPixels = 8;
+// Image1 shows a 128 x 128 sheet over 256 x 256: 16 view pixels per tile.
+constexpr int pickPixelsPerTile = 16;
+
+Rect unite(const Rect& a, const Rect& b) {
+    if (a.width() <= 0 || a.height() <= 0) return b;
+    if (b.width() <= 0 || b.height() <= 0) return a;
+    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+Rect tileRect(const TileSelection& selection) {
+    return Rect{selection.column * tileSize, selection.row * tileSize, selection.column * tileSize + tileSize,
+                selection.row * tileSize + tileSize};
+}
+
+// Repaints what a command drew once it ends, also when it ends with an error.
+class PendingRepaint {
+public:
+    explicit PendingRepaint(PictureView& view) : view_(view) {}
+    ~PendingRepaint() { view_.changed(area_); }
+    void add(const Rect& drawn) { area_ = unite(area_, drawn); }
+
+private:
+    PictureView& view_;
+    Rect area_;
+};
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm1>()) {
+    // The stored font is a Windows one; these keep its narrow widths elsewhere.
+    if (QFont::substitutes(QStringLiteral("MS Sans Serif")).isEmpty()) {
+        QFont::insertSubstitutions(
+            QStringLiteral("MS Sans Serif"),
+            {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
+             QStringLiteral("Arimo"), QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")});
+    }
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("Form1"));
+    move(formLeft, formTop);
+
+    QFont formFont = font();
+    formFont.setPixelSize(formFontPixels);
+    setFont(formFont);
+    QFont memoFont = ui->Memo1->font();
+    memoFont.setPixelSize(memoFontPixels);
+    ui->Memo1->setFont(memoFont);
+    ui->Label1->adjustSize();
+
+    const Picture sheet = decodePicture("bmp", defaultSheetBmp());
+    ui->Image1->setPicture(sheet);
+    ui->Image3->setPicture(sheet);
+    ui->Image2->setPicture(decodePicture("bmp", blankLevelBmp()));
+
+    OpenPictureDialog1 = std::make_unique<QtFileDialog>(QtFileDialog::Kind::openPicture, this);
+    OpenDialog1 = std::make_unique<QtFileDialog>(QtFileDialog::Kind::open, this);
+    SaveDialog1 = std::make_unique<QtFileDialog>(QtFileDialog::Kind::save, this);
+    errorBox_ = std::make_unique<QtErrorBox>(this);
+
+    connect(ui->Button1, &QPushButton::clicked, this, [this] { guarded([this] { Button1Click(); }); });
+    connect(ui->Button2, &QPushButton::clicked, this, [this] { guarded([this] { Button2Click(); }); });
+    connect(ui->Button3, &QPushButton::clicked, this, [this] { guarded([this] { Button3Click(); }); });
+    connect(ui->Button4, &QPushButton::clicked, this, [this] { guarded([this] { Button4Click(); }); });
+    connect(ui->Button5, &QPushButton::clicked, this, [this] { guarded([this] { Button5Click(); }); });
+    connect(ui->Image1, &PictureView::pressed, this, [this](Qt::MouseButton button, int x, int y) {
+        guarded([&] { Image1MouseDown(button, x, y); });
+    });
+    connect(ui->Image2, &PictureView::pressed, this, [this](Qt::MouseButton button, int x, int y) {
+        guarded([&] { Image2MouseDown(button, x, y); });
+    });
+    connect(ui->Image2, &PictureView::moved, this,
+            [this](int x, int y) { guarded([&] { Image2MouseMove(x, y); }); });
+    connect(ui->Image2, &PictureView::released, this,
+            [this](Qt::MouseButton button, int x, int y) { guarded([&] { Image2MouseUp(button, x, y); }); });
+    connect(ui->Image2, &PictureView::pointerLost, this,
+            [this] { guarded([this] { Image2PointerLost(); }); });
+
+    guarded([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::setDialogs(std::unique_ptr<FileDialog> openPicture, std::unique_ptr<FileDialog> open,
+                        std::unique_ptr<FileDialog> save) {
+    OpenPictureDialog1 = std::move(openPicture);
+    OpenDialog1 = std::move(open);
+    SaveDialog1 = std::move(save);
+}
+
+void TForm1::setErrorBox(std::unique_ptr<ErrorBox> box) { errorBox_ = std::move(box); }
+
+PictureView* TForm1::image1() const { return ui->Image1; }
+PictureView* TForm1::image2() const { return ui->Image2; }
+PictureView* TForm1::image3() const { return ui->Image3; }
+Memo* TForm1::memo1() const { return ui->Memo1; }
+
+// The one place where a failed command's error is shown; the program goes on.
+template <typename Handler>
+void TForm1::guarded(Handler&& handler) {
+    try {
+        handler();
+    } catch (const Error& error) {
+        errorBox_->show(withFullStop(error.message()));
+    }
+}
+
+void TForm1::setLabel1(const QString& text) {
+    if (ui->Label1->text() == text) return;
+    ui->Label1->setText(text);
+    ui->Label1->adjustSize();
+}
+
+void TForm1::Button1Click() {
+    if (!OpenPictureDialog1->run()) return;
+    Picture sheet = loadPicture(OpenPictureDialog1->fileName());
+    ui->Image1->setPicture(sheet);
+    ui->Image3->setPicture(std::move(sheet));
+}
+
+void TForm1::Button2Click() { ui->Memo1->appendText(tileListing(ui->Image3->bitmap())); }
+
+void TForm1::Image1MouseDown(Qt::MouseButton button, int x, int y) {
+    const int column = x / pickPixelsPerTile;
+    const int row = y / pickPixelsPerTile;
+    if (button == Qt::LeftButton) {
+        LevelState::Select(state_.FirstSelection, column, row);
+    } else {
+        LevelState::Select(state_.SecondSelection, column, row);
+    }
+    ui->Image1->setPicture(ui->Image3->picture());
+    Bitmap& shown = ui->Image1->bitmap();
+    drawFirstMark(shown, state_.FirstSelection);
+    drawSecondMark(shown, state_.SecondSelection);
+    ui->Image1->changed(Rect{0, 0, shown.width(), shown.height()});
+}
+
+void TForm1::Image2MouseDown(Qt::MouseButton button, int x, int y) {
+    if (state_.LevelListed) return;
+    state_.PaintButton = button == Qt::LeftButton    ? paintLeft
+                         : button == Qt::RightButton ? paintRight
+                                                     : paintNone;
+    Image2MouseMove(x, y);
+}
+
+void TForm1::Button3Click() {
+    state_.LevelListed = true;
+    ui->Memo1->appendText(levelListing(state_.LevelMap));
+}
+
+void TForm1::FormCreate() { state_.Reset(); }
+
+void TForm1::Image2MouseMove(int x, int y) {
+    const int column = x / tileSize;
+    const int row = y / tileSize;
+    setLabel1(QString::number(column) + QLatin1Char(',') + QString::number(row));
+    const bool area = ui->CheckBox1->isChecked();
+    const std::uint8_t paint = state_.PaintButton;
+    if (!area && (paint == paintLeft || paint == paintRight)) {
+        const TileSelection& selection = paint == paintLeft ? state_.FirstSelection : state_.SecondSelection;
+        ui->Image2->changed(copyToLevel(ui->Image3->bitmap(), tileRect(selection), ui->Image2->bitmap(),
+                                        column * tileSize, row * tileSize));
+        state_.paintCell(column, row, selection);
+    } else if (area && paint == paintLeft) {
+        ui->Image2->changed(drawArea(ui->Image3->bitmap(), ui->Image2->bitmap(), column, row,
+                                     state_.FirstSelection, state_.SecondSelection));
+        state_.stampArea(column, row);
+    }
+}
+
+void TForm1::Image2MouseUp(Qt::MouseButton, int, int) { state_.PaintButton = paintNone; }
+
+void TForm1::Image2PointerLost() { state_.PaintButton = paintNone; }
+
+void TForm1::Button4Click() {
+    if (!OpenDialog1->run()) return;
+    Memo& memo = *ui->Memo1;
+    memo.clearLines();
+    memo.loadFromFile(OpenDialog1->fileName());
+    setLabel1(QString::fromLatin1(memo.line(1)));
+
+    Bitmap& sheet = ui->Image3->bitmap();
+    Bitmap& level = ui->Image2->bitmap();
+    PendingRepaint repaint(*ui->Image2);
+    std::string line;
+    int lineIndex = -1;
+    loadLevelCells(
+        [&](int i) -> std::string_view {
+            if (i != lineIndex) {
+                line = memo.line(static_cast<std::size_t>(i));
+                lineIndex = i;
+            }
+            return line;
+        },
+        [&](int column, int row, std::int32_t value) {
+            repaint.add(drawCell(sheet, level, column, row, value));
+            state_.setCell(column, row, value);
+        });
+}
+
+void TForm1::Button5Click() {
+    if (!SaveDialog1->run()) return;
+    Memo& memo = *ui->Memo1;
+    memo.clearLines();
+    memo.appendLines(levelFileLines(state_.LevelMap));
+    memo.saveToFile(SaveDialog1->fileName());
+}
+
+bool TForm1::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::WindowBlocked:
+            ui->Image2->loseHeldButtons();
+            break;
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (!frameFitted_) fitFrame();
+            break;
+        default:
+            break;
+    }
+    return QWidget::event(event);
+}
+
+// Once the window manager has framed the window, the frame gets the stored
+// outer size and place; without a frame the window itself has them.
+void TForm1::fitFrame() {
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    if (!isVisible() || frame.size() == client.size()) return;
+    frameFitted_ = true;
+    resize(formOuterWidth - (frame.width() - client.width()),
+           formOuterHeight - (frame.height() - client.height()));
+    move(formLeft, formTop);
+}
+
+}  // namespace tuilage

@@ -1,0 +1,39 @@
+// The window's text area: a plain text box that never wraps, with the line
+// services the commands use; lines are 8-bit (Latin-1) so every byte survives.
+#pragma once
+
+#include <QPlainTextEdit>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/line_list.h"
+
+namespace tuilage {
+
+class Memo : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    explicit Memo(QWidget* parent = nullptr);
+
+    void clearLines();
+    void appendLine(std::string_view line);
+    // Text whose lines each end in "\n", added after the last line in one edit.
+    void appendText(std::string_view text);
+    void appendLines(const std::vector<std::string>& lines);
+
+    // An empty area has no line; a last line without an end counts.
+    std::size_t lineCount() const;
+    // Line i, at most LineList::maxLineChars characters; past the end, empty.
+    std::string line(std::size_t i) const;
+    LineList lineList() const;
+
+    // Errors as LineList::loadFromFile; the area is unchanged after one.
+    void loadFromFile(const std::string& path);
+    // Atomic save, each line followed by CR LF; errors as LineList::saveToFile.
+    void saveToFile(const std::string& path) const;
+};
+
+}  // namespace tuilage

@@ -1,0 +1,74 @@
+// The picture view of the window: shows a picture at its own size or stretched
+// over the view, and reports mouse presses, movements and releases in whole pixels.
+#pragma once
+
+#include <QImage>
+#include <QRegion>
+#include <QWidget>
+
+#include "platform/picture.h"
+
+namespace tuilage {
+
+class PictureView : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool stretch READ stretch WRITE setStretch)
+
+public:
+    explicit PictureView(QWidget* parent = nullptr);
+
+    // Stretch on: the picture fills the view, nearest-neighbour; off: drawn at
+    // its own size from the top-left corner and cut at the edges.
+    bool stretch() const { return stretch_; }
+    void setStretch(bool on);
+
+    const Picture& picture() const { return picture_; }
+    void setPicture(Picture picture);
+
+    // The picture used as a bitmap (an icon or metafile becomes an empty
+    // bitmap). Whoever draws into it reports the drawn rectangle to changed().
+    Bitmap& bitmap();
+    void changed(const Rect& pictureRect);
+
+    // The buttons pressed on the view whose release has not come yet.
+    Qt::MouseButtons heldButtons() const { return held_; }
+    // The pointer was taken away: the held buttons are forgotten and, if
+    // there were any, pointerLost() is emitted.
+    void loseHeldButtons();
+
+    // Every area asked to be repainted since the last call, in view pixels.
+    QRegion takeRequestedUpdates();
+    // Every area actually painted since the last call.
+    QRegion takePaintedRegion();
+
+signals:
+    void pressed(Qt::MouseButton button, int x, int y);
+    void moved(int x, int y);
+    void released(Qt::MouseButton button, int x, int y);
+    // A held button's release will not reach the view.
+    void pointerLost();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void requestUpdate(const QRect& area);
+
+    Picture picture_;
+    QImage image_;  // the shown pixels with opaque alpha, refreshed rectangle by rectangle
+    bool stretch_ = false;
+    Qt::MouseButtons held_ = Qt::NoButton;
+    QRegion requested_;
+    QRegion painted_;
+};
+
+// The rectangle of bitmap as an opaque RGB32 image.
+QImage toImage(const Bitmap& bitmap, const QRect& area);
+QImage toImage(const Bitmap& bitmap);
+
+}  // namespace tuilage

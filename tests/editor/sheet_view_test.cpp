@@ -1,0 +1,172 @@
+// The tile sheet view: picks with the three buttons and their two marks, the
+// sheet as shown, loading a sheet with its errors, and the two listings.
+#include "editor_fixture.h"
+#include "level/listings.h"
+#include "platform/decoders.h"
+#include "resources/embedded.h"
+
+namespace tuilage::testing {
+namespace {
+
+// The clean sheet with the two marks as the user sees them: green along the
+// top and left edges of the first tile, blue along the right and bottom
+// edges of the second, 14 pixels each, the blue drawn last.
+Bitmap markedSheet(const Bitmap& clean, const TileSelection& first, const TileSelection& second) {
+    Bitmap shown = clean;
+    const int fx = first.column * 8, fy = first.row * 8;
+    for (int i = 0; i < 8; ++i) shown.setPixel(fx + i, fy, clGreen);
+    for (int i = 0; i < 7; ++i) shown.setPixel(fx, fy + i, clGreen);
+    const int sx = second.column * 8, sy = second.row * 8;
+    for (int i = 0; i < 7; ++i) shown.setPixel(sx + 7, sy + i, clBlue);
+    for (int i = 1; i < 8; ++i) shown.setPixel(sx + i, sy + 7, clBlue);
+    return shown;
+}
+
+struct PickRow {
+    const char* name;
+    Qt::MouseButton button;
+    QPoint position;
+    TileSelection expected;
+};
+
+void PrintTo(const PickRow& row, std::ostream* out) { *out << row.name; }
+
+class PickTest : public WindowTest, public ::testing::WithParamInterface<PickRow> {};
+
+TEST_P(PickTest, SelectsTheTileUnderThePointerAndDrawsBothMarks) {
+    const PickRow row = GetParam();
+    const Bitmap clean = decodeBmp(defaultSheetBmp());
+    clickOn(form->image1(), row.button, row.position);
+
+    const LevelState& state = form->level();
+    const bool first = row.button == Qt::LeftButton;
+    EXPECT_EQ(first ? state.FirstSelection : state.SecondSelection, row.expected);
+    EXPECT_EQ(first ? state.SecondSelection : state.FirstSelection, TileSelection{});
+    EXPECT_EQ(form->image1()->picture().shown(),
+              markedSheet(clean, state.FirstSelection, state.SecondSelection));
+    EXPECT_EQ(form->image3()->picture().shown(), clean);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Picks, PickTest,
+    ::testing::Values(PickRow{"LeftTopLeft", Qt::LeftButton, {0, 0}, {0, 0, 0}},
+                      PickRow{"RightTopLeft", Qt::RightButton, {0, 0}, {0, 0, 0}},
+                      PickRow{"MiddleTopLeft", Qt::MiddleButton, {0, 0}, {0, 0, 0}},
+                      PickRow{"LeftTruncated", Qt::LeftButton, {31, 47}, {1, 2, 33}},
+                      PickRow{"RightTruncated", Qt::RightButton, {31, 47}, {1, 2, 33}},
+                      PickRow{"MiddleTruncated", Qt::MiddleButton, {31, 47}, {1, 2, 33}},
+                      PickRow{"LeftBottomRight", Qt::LeftButton, {255, 255}, {15, 15, 255}},
+                      PickRow{"RightBottomRight", Qt::RightButton, {255, 255}, {15, 15, 255}},
+                      PickRow{"MiddleBottomRight", Qt::MiddleButton, {255, 255}, {15, 15, 255}},
+                      PickRow{"LeftTile5", Qt::LeftButton, {5 * 16 + 3, 4}, {5, 0, 5}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, EveryPickRedrawsBothMarksAndRemovesTheOldOnes) {
+    const Bitmap clean = decodeBmp(defaultSheetBmp());
+    pick(Qt::LeftButton, 5, 0);
+    pick(Qt::RightButton, 4, 3);
+    pick(Qt::LeftButton, 6, 1);
+    const TileSelection first{6, 1, 22}, second{4, 3, 52};
+    EXPECT_EQ(form->level().FirstSelection, first);
+    EXPECT_EQ(form->level().SecondSelection, second);
+    EXPECT_EQ(form->image1()->picture().shown(), markedSheet(clean, first, second));
+}
+
+TEST_F(WindowTest, SheetViewsShowThePixelsStretchedAndAtTheirOwnSize) {
+    const Bitmap sheet = testSheet();
+    useSheet(sheet);
+    const QImage stretched = form->image1()->grab().toImage();
+    const QImage natural = form->image3()->grab().toImage();
+    ASSERT_EQ(stretched.size(), QSize(256, 256));
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            const QRgb expected = 0xFF000000u | sheet.readPixel(x, y);
+            // Each sheet pixel covers 2 x 2 view pixels, unblended.
+            ASSERT_EQ(stretched.pixel(2 * x, 2 * y), expected) << x << "," << y;
+            ASSERT_EQ(stretched.pixel(2 * x + 1, 2 * y + 1), expected) << x << "," << y;
+            ASSERT_EQ(natural.pixel(x, y), expected) << x << "," << y;
+        }
+    }
+    // Beyond the picture's own size Image3 shows the window's background.
+    EXPECT_EQ(QColor(natural.pixel(150, 150)), QColor(240, 240, 240));
+    EXPECT_EQ(QColor(natural.pixel(208, 224)), QColor(240, 240, 240));
+}
+
+TEST_F(WindowTest, LoadingASheetReplacesBothPicturesAndKeepsTheSelections) {
+    pick(Qt::LeftButton, 2, 3);
+    pick(Qt::RightButton, 4, 5);
+    const Bitmap sheet = testSheet();
+    const std::string file = path("Sheet.BMP");
+    writeFile(file, bmpFile(sheet));
+    pictureDialog->answers = {file};
+    click("Button1");
+    ASSERT_TRUE(errors->texts.empty()) << errors->texts.front();
+    EXPECT_EQ(form->image3()->picture().shown(), sheet);
+    EXPECT_EQ(form->image1()->picture().shown(), sheet);  // the marks are gone until the next pick
+    EXPECT_EQ(form->level().FirstSelection, (TileSelection{2, 3, 50}));
+    EXPECT_EQ(form->level().SecondSelection, (TileSelection{4, 5, 84}));
+}
+
+struct LoadErrorRow {
+    const char* name;
+    const char* file;
+    std::optional<std::string> bytes;  // nullopt: no such file
+    const char* text;                  // %s is the file's path
+};
+
+void PrintTo(const LoadErrorRow& row, std::ostream* out) { *out << row.name; }
+
+class LoadErrorTest : public WindowTest, public ::testing::WithParamInterface<LoadErrorRow> {};
+
+TEST_P(LoadErrorTest, ShowsTheTextAndLeavesBothPicturesAsTheyWere) {
+    const LoadErrorRow row = GetParam();
+    pick(Qt::LeftButton, 1, 1);
+    const Picture image1 = form->image1()->picture(), image3 = form->image3()->picture();
+    const std::string file = path(row.file);
+    if (row.bytes) writeFile(file, *row.bytes);
+    pictureDialog->answers = {file};
+    click("Button1");
+    ASSERT_EQ(errors->texts.size(), 1u);
+    std::string expected = row.text;
+    if (const auto at = expected.find("%s"); at != std::string::npos) expected.replace(at, 2, file);
+    EXPECT_EQ(errors->texts[0], expected);
+    EXPECT_EQ(form->image1()->picture(), image1);
+    EXPECT_EQ(form->image3()->picture(), image3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, LoadErrorTest,
+    ::testing::Values(
+        LoadErrorRow{"Jpeg", "sheet.jpg", std::string("\xFF\xD8\xFF\xE0", 4),
+                     "Extension de fichier graphique inconnue (.jpg)"},
+        LoadErrorRow{"JpegUpperCase", "SHEET.JPEG", std::string("\xFF\xD8\xFF\xE0", 4),
+                     "Extension de fichier graphique inconnue (.JPEG)"},
+        LoadErrorRow{"Missing", "missing.bmp", std::nullopt, "Impossible d'ouvrir le fichier %s."},
+        LoadErrorRow{"NotABitmap", "bad.bmp", std::string(200, 'x'), "Image bitmap incorrecte."},
+        LoadErrorRow{"ShortBitmap", "short.bmp", std::string("BM\x10\0\0", 5), "Erreur de lecture du flux."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, ListingsAreAppendedAfterWhatTheTextAreaHolds) {
+    const Bitmap sheet = testSheet();
+    useSheet(sheet);
+    click("Button2");
+    click("Button2");
+    Memo* memo = form->memo1();
+    ASSERT_EQ(memo->lineCount(), 4608u);
+    const std::vector<std::string> listing = splitLines(tileListing(sheet));
+    ASSERT_EQ(listing.size(), 2304u);
+    for (std::size_t i = 0; i < 4608; ++i) ASSERT_EQ(memo->line(i), listing[i % 2304]) << i;
+    EXPECT_EQ(memo->line(0), ";(0,0)");
+    EXPECT_EQ(memo->line(9), ";(1,0)");
+
+    form->level().setCell(17, 2, 5);
+    click("Button3");
+    EXPECT_TRUE(form->level().LevelListed);
+    ASSERT_EQ(memo->lineCount(), 4608u + 160u);
+    EXPECT_EQ(memo->line(4608), ";line 0");
+    EXPECT_EQ(memo->line(4608 + 2 * 5 + 2), ".db 0,5,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
+    EXPECT_EQ(memo->line(4608 + 159), ".db 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
+}
+
+}  // namespace
+}  // namespace tuilage::testing
