@@ -102,20 +102,11 @@ Options parse(int argc, char** argv) {
 // The level text file as the editor's text area holds it after loading it.
 LineList readLevelText(const std::string& path) {
     LineList lines;
-    if (path != "-") {
+    if (path == "-") {
+        lines.loadFromDescriptor(STDIN_FILENO, path);
+    } else {
         lines.loadFromFile(path);
-        return lines;
     }
-    std::vector<std::uint8_t> bytes;
-    switch (readDescriptorCapped(STDIN_FILENO, LineList::maxFileBytes, bytes)) {
-        case ReadResult::ok:
-            break;
-        case ReadResult::cannotOpen:
-            throw Error(formatMessage(msg::cannotOpenFile, path));
-        case ReadResult::tooLarge:
-            throw Error(std::string(msg::memoCapacity));
-    }
-    lines.setText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return lines;
 }
 

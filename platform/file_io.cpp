@@ -5,11 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <cstdlib>
 
 #include "platform/error.h"
 #include "platform/messages.h"
@@ -58,18 +56,29 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-std::string baseOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+// A short name in the same folder that no one else uses (the open is
+// exclusive); short so that it fits wherever the target's own name fits.
+std::string temporaryName(const std::string& target, unsigned attempt) {
+    const auto now = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const unsigned long long tag = (now ^ (static_cast<unsigned long long>(::getpid()) << 20)) + attempt * 7919ULL;
+    const std::string folder = folderOf(target);
+    return (folder == "/" ? "" : folder) + "/.tuilage-" + std::to_string(tag % 1000000007ULL) + ".tmp";
 }
 
-// A name in the same folder that no one else uses: the open is exclusive.
-std::string temporaryName(const std::string& target, unsigned attempt) {
-    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    const unsigned long long tag =
-        static_cast<unsigned long long>(now) ^ (static_cast<unsigned long long>(::getpid()) << 32) ^ attempt;
-    const std::string folder = folderOf(target);
-    return (folder == "/" ? "" : folder) + "/." + baseOf(target) + ".tmp" + std::to_string(tag % 1000000007ULL);
+// Where writing path really lands: a link is followed, also one whose target
+// does not exist yet, so the link itself stays a link.
+std::string linkTarget(const std::string& path) {
+    std::string target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+        std::string next(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(target.c_str(), next.data(), next.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= next.size()) return target;
+        next.resize(static_cast<std::size_t>(n));
+        target = next.front() == '/' ? next : folderOf(target) + "/" + next;
+    }
+    return target;
 }
 
 }  // namespace
@@ -114,15 +123,8 @@ void writeFileAtomic(const std::string& path, std::string_view bytes) {
     const auto writeFailed = [] { return Error(std::string(msg::streamWriteError)); };
     if (path.empty() || path.back() == '/') throw cannotCreate();
 
-    // A link is written through, so the link itself stays a link.
-    std::string target = path;
+    const std::string target = linkTarget(path);
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-            target = resolved;
-            std::free(resolved);
-        }
-    }
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists) {
         // A write-protected file stays protected, also for a user who could replace it.

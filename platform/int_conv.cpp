@@ -23,7 +23,7 @@ std::optional<std::int32_t> tryTextToInt(std::string_view text) {
     std::string_view rest = text.substr(i);
     if (rest.empty()) return std::nullopt;
 
-    // Hexadecimal: up to 32 bits, read as a two's-complement value ("$FFFFFFFF" is -1).
+    // Hexadecimal: a value past the largest 32-bit integer overflows like a decimal one.
     std::size_t prefix = 0;
     if (rest[0] == '$' || rest[0] == 'x' || rest[0] == 'X') {
         prefix = 1;
@@ -38,9 +38,9 @@ std::optional<std::int32_t> tryTextToInt(std::string_view text) {
             const int d = hexDigit(c);
             if (d < 0) return std::nullopt;
             value = value * 16 + static_cast<unsigned>(d);
-            if (value > 0xFFFFFFFFu) return std::nullopt;
+            if (value > 0x7FFFFFFFu) return std::nullopt;
         }
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+        return static_cast<std::int32_t>(value);
     }
 
     bool negative = false;

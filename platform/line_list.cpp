@@ -32,17 +32,30 @@ std::string_view LineList::line(std::size_t i) const {
 
 void LineList::setText(std::string_view text) { lines_ = splitLines(text); }
 
-void LineList::loadFromFile(const std::string& path) {
-    std::vector<std::uint8_t> bytes;
-    switch (readFileCapped(path, maxFileBytes, bytes)) {
+namespace {
+
+std::string_view loaded(ReadResult result, const std::vector<std::uint8_t>& bytes, const std::string& name) {
+    switch (result) {
         case ReadResult::ok:
             break;
         case ReadResult::cannotOpen:
-            throw Error(formatMessage(msg::cannotOpenFile, path));
+            throw Error(formatMessage(msg::cannotOpenFile, name));
         case ReadResult::tooLarge:
             throw Error(std::string(msg::memoCapacity));
     }
-    setText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+}  // namespace
+
+void LineList::loadFromFile(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    setText(loaded(readFileCapped(path, maxFileBytes, bytes), bytes, path));
+}
+
+void LineList::loadFromDescriptor(int fd, const std::string& name) {
+    std::vector<std::uint8_t> bytes;
+    setText(loaded(readDescriptorCapped(fd, maxFileBytes, bytes), bytes, name));
 }
 
 std::string LineList::text() const {

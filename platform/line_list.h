@@ -32,6 +32,8 @@ public:
     // Raises "Impossible d'ouvrir le fichier %s" or "Le texte dépasse la
     // capacité du mémo"; the lines are unchanged after an error.
     void loadFromFile(const std::string& path);
+    // The same from an open descriptor (standard input); name is quoted in the error.
+    void loadFromDescriptor(int fd, const std::string& name);
 
     // The lines, each followed by CR LF.
     std::string text() const;

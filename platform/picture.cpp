@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <vector>
 
 #include "platform/decoders.h"
@@ -66,12 +67,17 @@ Picture decode(Format format, std::span<const std::uint8_t> bytes) {
         case Format::emf:
         case Format::wmf: {
             const MetafileSize size = format == Format::emf ? decodeEmf(bytes) : decodeWmf(bytes);
-            // The blank it is shown as must fit the pixel budget like any decoded picture.
-            if (std::uint64_t{4} * static_cast<std::uint64_t>(size.width) * static_cast<std::uint64_t>(size.height) >
-                Bitmap::maxPixelBytes) {
-                throw Error(std::string(msg::badMetafile));
+            // The blank it is shown as keeps to the pixel budget: a poster-sized
+            // frame is shown smaller, in its own proportions.
+            int width = size.width, height = size.height;
+            const double pixels = static_cast<double>(width) * height;
+            const double budget = static_cast<double>(Bitmap::maxPixelBytes / sizeof(Rgb));
+            if (pixels > budget) {
+                const double scale = std::sqrt(budget / pixels);
+                width = std::max(1, static_cast<int>(width * scale));
+                height = std::max(1, static_cast<int>(height * scale));
             }
-            return Picture(PictureKind::metafile, Bitmap(size.width, size.height, clWhite));
+            return Picture(PictureKind::metafile, Bitmap(width, height, clWhite));
         }
         case Format::unknown:
             break;

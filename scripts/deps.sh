@@ -1,22 +1,44 @@
 # Installs the Debian packages the build needs that are missing, as root
 # through apt-get or through sudo otherwise. Sourced by scripts/run and scripts/test.
 
+tuilage_apt() {
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "$@"
+}
+
+tuilage_installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
 tuilage_install() {
     local missing=()
     local package
     for package in "$@"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+        tuilage_installed "$package" || missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+    tuilage_apt update -q
+    tuilage_apt install -y -q --no-install-recommends "${missing[@]}"
 }
 
 # What building and running the editor and the command-line tool needs.
 TUILAGE_BUILD_PACKAGES=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libspng-dev
     libgtest-dev libbenchmark-dev fonts-liberation2)
 # What the tests add: fuzzing, the real X server, the real assembler, the benchmark peers.
-TUILAGE_TEST_PACKAGES=(clang libclang-rt-14-dev xvfb xauth binutils-z80 python3 python3-pil hyperfine)
+TUILAGE_TEST_PACKAGES=(clang xvfb xauth binutils-z80 python3 python3-pil hyperfine)
+
+# libFuzzer's runtime comes with the distribution's clang, in a package named
+# after its major version where the distribution splits it out.
+tuilage_install_fuzzer_runtime() {
+    local major package
+    major=$(clang++ --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
+    [ -n "$major" ] || return 0
+    package="libclang-rt-$major-dev"
+    tuilage_installed "$package" && return 0
+    apt-cache show "$package" >/dev/null 2>&1 || tuilage_apt update -q
+    if apt-cache show "$package" >/dev/null 2>&1; then
+        tuilage_install "$package"
+    fi
+}

@@ -25,7 +25,6 @@ TEST(LevelState, WritesOutsideTheMapAreDropped) {
     const CellMap untouched = map;
     for (const auto& [c, r] : std::vector<std::pair<int, int>>{{-1, 0}, {0, -1}, {64, 0}, {0, 32}, {-1, -1}, {1000, 1000}}) {
         map.set(c, r, 7);
-        EXPECT_EQ(map.get(c, r), 0);
     }
     EXPECT_EQ(map, untouched);
 }

@@ -33,6 +33,7 @@ TEST(TileListing, FlatSheetsGiveFlatLines) {
     };
     for (const auto& c : cases) {
         const auto lines = linesOf(tileListing(c.sheet));
+        ASSERT_EQ(lines.size(), 2304u);
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (i % 9 != 0) {
                 ASSERT_EQ(lines[i], c.dataLine) << i;

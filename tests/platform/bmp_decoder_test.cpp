@@ -23,7 +23,7 @@ namespace {
 
 using testing::bmpBytes;
 using testing::Bytes;
-using testing::DibSpec;
+using testing::DibFields;
 using testing::set16;
 using testing::set32;
 
@@ -307,8 +307,8 @@ TEST(BmpSuiteTable, AgreesWithTheFixtureFolder) {
 
 // A 3 x 2 picture of 8 bits a pixel with four colours; rows bottom first, each padded to 4 bytes.
 constexpr Rgb grey = rgb(10, 20, 30);
-DibSpec basePicture() {
-    DibSpec s;
+DibFields basePicture() {
+    DibFields s;
     s.width = 3;
     s.height = 2;
     s.bitCount = 8;
@@ -337,7 +337,7 @@ Bytes withField16(std::size_t at, std::uint32_t v, Bytes b = base()) {
     return b;
 }
 Bytes withSize(std::int32_t width, std::int32_t height, std::uint32_t bitCount = 8) {
-    DibSpec s = basePicture();
+    DibFields s = basePicture();
     s.width = width;
     s.height = height;
     s.bitCount = bitCount;
@@ -345,7 +345,7 @@ Bytes withSize(std::int32_t width, std::int32_t height, std::uint32_t bitCount =
 }
 Bytes withMasks(std::uint32_t compression, std::uint32_t headerSize, std::vector<std::uint32_t> masks,
                 std::uint32_t bitCount = 16) {
-    DibSpec s;
+    DibFields s;
     s.headerSize = headerSize;
     s.width = 1;
     s.height = 1;
@@ -356,7 +356,7 @@ Bytes withMasks(std::uint32_t compression, std::uint32_t headerSize, std::vector
     return bmpBytes(s);
 }
 Bytes rle8(Bytes data, std::int32_t height = 2) {
-    DibSpec s = basePicture();
+    DibFields s = basePicture();
     s.height = height;
     s.compression = 1;
     s.pixels = std::move(data);
@@ -450,7 +450,7 @@ struct Picture {
 
 Bytes palettePicture(std::uint32_t bitCount, std::vector<Rgb> palette, Bytes pixels,
                      std::int32_t height = 2) {
-    DibSpec s;
+    DibFields s;
     s.width = 3;
     s.height = height;
     s.bitCount = bitCount;
@@ -461,7 +461,7 @@ Bytes palettePicture(std::uint32_t bitCount, std::vector<Rgb> palette, Bytes pix
 }
 
 Bytes withHeader(std::uint32_t headerSize) {
-    DibSpec s = basePicture();
+    DibFields s = basePicture();
     s.headerSize = headerSize;
     if (headerSize == 12) s.palette.resize(256, clBlack);
     return bmpBytes(s);
@@ -469,7 +469,7 @@ Bytes withHeader(std::uint32_t headerSize) {
 
 Bytes deepPicture(std::uint32_t headerSize, std::uint32_t bitCount, std::uint32_t compression,
                   std::vector<std::uint32_t> masks, Bytes pixels) {
-    DibSpec s;
+    DibFields s;
     s.headerSize = headerSize;
     s.width = static_cast<std::int32_t>(pixels.size() * 8 / bitCount);
     s.height = 1;
@@ -481,13 +481,13 @@ Bytes deepPicture(std::uint32_t headerSize, std::uint32_t bitCount, std::uint32_
 }
 
 TEST(BmpDecoder, DecodesEachKindOfPicture) {
-    DibSpec sparse = basePicture();
+    DibFields sparse = basePicture();
     sparse.headerSize = 12;
     sparse.palette = {grey, clRed};  // the file holds two entries before its pixels
-    DibSpec fewColours = basePicture();
+    DibFields fewColours = basePicture();
     fewColours.colorsUsed = 2;
     fewColours.palette = {grey, clRed};
-    DibSpec hugeCount = basePicture();
+    DibFields hugeCount = basePicture();
     hugeCount.colorsUsed = 0x7FFFFFFF;
     Bytes noLastPadding = base();
     noLastPadding.pop_back();
@@ -569,7 +569,7 @@ TEST(BmpDecoder, DecodesEachKindOfPicture) {
 TEST(BmpDecoder, RunLengthCodingCutsAtTheEdgesAndLeavesTheFirstColour) {
     const Rgb u = grey;  // unset: the first colour of the table
     const Rgb r = clRed, g = clGreen, b = clBlue, k = clBlack;
-    DibSpec four = basePicture();
+    DibFields four = basePicture();
     four.width = 6;
     four.height = 1;
     four.bitCount = 4;

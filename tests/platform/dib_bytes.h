@@ -31,7 +31,7 @@ inline void set16(Bytes& b, std::size_t at, std::uint32_t v) {
 }
 
 // An info header with its masks and colour table, as a file or an icon holds it.
-struct DibSpec {
+struct DibFields {
     std::uint32_t headerSize = 40;
     std::int32_t width = 2;
     std::int32_t height = 2;
@@ -46,7 +46,7 @@ struct DibSpec {
     Bytes pixels;
 };
 
-inline Bytes dibBytes(const DibSpec& s) {
+inline Bytes dibBytes(const DibFields& s) {
     Bytes b;
     put32(b, s.headerSize);
     if (s.headerSize == 12) {
@@ -87,7 +87,7 @@ inline Bytes dibBytes(const DibSpec& s) {
 
 // A bitmap file: its 14-byte header, then the DIB; bfOffBits points at the
 // pixels unless given (gap bytes then fill the space up to it).
-inline Bytes bmpBytes(const DibSpec& s, std::optional<std::uint32_t> offBits = std::nullopt) {
+inline Bytes bmpBytes(const DibFields& s, std::optional<std::uint32_t> offBits = std::nullopt) {
     Bytes dib = dibBytes(s);
     const std::size_t pixelsAt = 14 + dib.size() - s.pixels.size();
     Bytes b = {'B', 'M'};

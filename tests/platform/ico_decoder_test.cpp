@@ -17,7 +17,7 @@ namespace tuilage {
 namespace {
 
 using testing::Bytes;
-using testing::DibSpec;
+using testing::DibFields;
 using testing::put16;
 using testing::put32;
 using testing::set32;
@@ -28,7 +28,7 @@ constexpr Rgb r = clRed, g = clGreen, b = clBlue, w = clWhite, k = clBlack;
 // (bottom first) are followed by the AND mask rows, 1 = transparent.
 Bytes iconImage(int width, int height, int bitCount, std::vector<Rgb> palette, Bytes colourRows,
                 Bytes maskRows) {
-    DibSpec s;
+    DibFields s;
     s.width = width;
     s.height = 2 * height;
     s.bitCount = static_cast<std::uint32_t>(bitCount);

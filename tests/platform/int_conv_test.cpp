@@ -19,7 +19,7 @@ TEST(TextToInt, ReadsDecimalSignsBlanksAndEveryHexPrefix) {
         {"-05", -5},        {"-99", -99},         {"$1F", 31},          {"$ff", 255},
         {"x1A", 26},        {"X1a", 26},          {"0x5", 5},           {"0XF", 15},
         {" $F", 15},        {"2147483647", 2147483647}, {"-2147483648", INT32_MIN},
-        {"$7FFFFFFF", 2147483647}, {"$FFFFFFFF", -1}, {"0", 0},        {"-0", 0},
+        {"$7FFFFFFF", 2147483647}, {"$000000007FFFFFFF", 2147483647}, {"0", 0}, {"-0", 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(textToInt(c.text), c.value) << '"' << c.text << '"';
@@ -30,7 +30,7 @@ TEST(TextToInt, RefusesWithTheFieldQuoted) {
     const char* refused[] = {
         "",     " ",     "   ",   "12 ",  "1 2", "-",    "+",     "- 5",  "--5", "$",
         "0x",   "x",     "$G",    "-$5",  "+0x5", "1a",  "0x1g",  "1.5",  "\t5", "5\n",
-        "2147483648", "-2147483649", "$100000000", "99999999999999999999",
+        "2147483648", "-2147483649", "$80000000", "$FFFFFFFF", "$100000000", "99999999999999999999",
     };
     for (const char* text : refused) {
         EXPECT_FALSE(tryTextToInt(text).has_value()) << '"' << text << '"';

@@ -131,6 +131,26 @@ TEST(LineList, SaveWritesThroughALink) {
     list.saveToFile(dir.file("link.txt"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.txt")));
     EXPECT_EQ(readBytes(dir.file("real.txt")), "new\r\n");
+
+    // A link whose file does not exist yet creates it; one into a missing folder cannot.
+    std::filesystem::create_directory(dir.file("sub"));
+    std::filesystem::create_symlink("sub/later.txt", dir.file("dangling.txt"));
+    list.saveToFile(dir.file("dangling.txt"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("dangling.txt")));
+    EXPECT_EQ(readBytes(dir.file("sub/later.txt")), "new\r\n");
+    std::filesystem::create_symlink("nowhere/x.txt", dir.file("broken.txt"));
+    EXPECT_EQ(errorOf([&] { list.saveToFile(dir.file("broken.txt")); }),
+              "Impossible de créer le fichier " + dir.file("broken.txt"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("broken.txt")));
+}
+
+TEST(LineList, SaveWorksForTheLongestNameTheFolderTakes) {
+    ScratchDir dir;
+    const std::string path = dir.file(std::string(250, 'n') + ".txt");
+    LineList list;
+    list.append("x");
+    list.saveToFile(path);
+    EXPECT_EQ(readBytes(path), "x\r\n");
 }
 
 TEST(LineList, SaveThatCannotCreateLeavesTheOldFile) {

@@ -12,6 +12,7 @@
 #include "platform/decoders.h"
 #include "platform/error.h"
 #include "platform/messages.h"
+#include "platform/picture.h"
 
 namespace tuilage {
 namespace {
@@ -334,6 +335,29 @@ TEST(MetafileDecoder, SeedFiles) {
         EXPECT_EQ(size.width, s.width) << s.file;
         EXPECT_EQ(size.height, s.height) << s.file;
     }
+}
+
+}  // namespace
+}  // namespace tuilage
+
+namespace tuilage {
+namespace {
+
+// A poster-sized frame is a good metafile; its blank is shown within the pixel budget.
+TEST(MetafileDecoder, HugeDeclaredSizeIsShownWithinTheBudget) {
+    const Bytes bytes = emf(emfWith([](EmfFields& f) {
+        f.frame[2] = 2000000;  // 20 m x 10 m at 3.2 pixels a millimetre
+        f.frame[3] = 1000000;
+    }));
+    const MetafileSize declared = decodeEmf(bytes);
+    ASSERT_EQ(declared.width, Bitmap::maxSide);
+    const Picture picture = decodePicture("emf", bytes);
+    const Bitmap& shown = picture.shown();
+    EXPECT_EQ(picture.kind(), PictureKind::metafile);
+    EXPECT_LE(std::uint64_t{4} * shown.width() * shown.height(), Bitmap::maxPixelBytes);
+    EXPECT_GT(shown.width(), 4000);
+    EXPECT_NEAR(static_cast<double>(shown.width()) / shown.height(),
+                static_cast<double>(declared.width) / declared.height, 0.01);
 }
 
 }  // namespace
