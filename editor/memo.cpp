@@ -19,6 +19,16 @@ std::string toLatin1(const QString& text) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+// The lines, each ended by "\n", as one text.
+std::string joined(const std::vector<std::string>& lines) {
+    std::size_t size = 0;
+    for (const std::string& line : lines) size += line.size() + 1;
+    std::string text;
+    text.reserve(size);
+    for (const std::string& line : lines) text.append(line).append(1, '\n');
+    return text;
+}
+
 }  // namespace
 
 Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
@@ -48,17 +58,7 @@ void Memo::appendText(std::string_view text) {
     cursor.endEditBlock();
 }
 
-void Memo::appendLines(const std::vector<std::string>& lines) {
-    std::string text;
-    std::size_t size = 0;
-    for (const std::string& line : lines) size += line.size() + 1;
-    text.reserve(size);
-    for (const std::string& line : lines) {
-        text += line;
-        text += '\n';
-    }
-    appendText(text);
-}
+void Memo::appendLines(const std::vector<std::string>& lines) { appendText(joined(lines)); }
 
 std::size_t Memo::lineCount() const {
     const QTextDocument* doc = document();
@@ -86,12 +86,7 @@ LineList Memo::lineList() const {
 void Memo::loadFromFile(const std::string& path) {
     LineList lines;
     lines.loadFromFile(path);
-    std::string text;
-    for (const std::string& line : lines.lines()) {
-        text += line;
-        text += '\n';
-    }
-    setPlainText(fromLatin1(text));
+    setPlainText(fromLatin1(joined(lines.lines())));
 }
 
 void Memo::saveToFile(const std::string& path) const { lineList().saveToFile(path); }
