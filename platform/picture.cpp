@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <vector>
 
 #include "platform/decoders.h"
@@ -67,17 +66,7 @@ Picture decode(Format format, std::span<const std::uint8_t> bytes) {
         case Format::emf:
         case Format::wmf: {
             const MetafileSize size = format == Format::emf ? decodeEmf(bytes) : decodeWmf(bytes);
-            // The blank it is shown as keeps to the pixel budget: a poster-sized
-            // frame is shown smaller, in its own proportions.
-            int width = size.width, height = size.height;
-            const double pixels = static_cast<double>(width) * height;
-            const double budget = static_cast<double>(Bitmap::maxPixelBytes / sizeof(Rgb));
-            if (pixels > budget) {
-                const double scale = std::sqrt(budget / pixels);
-                width = std::max(1, static_cast<int>(width * scale));
-                height = std::max(1, static_cast<int>(height * scale));
-            }
-            return Picture(PictureKind::metafile, Bitmap(width, height, clWhite));
+            return Picture::metafile(size.width, size.height);
         }
         case Format::unknown:
             break;
@@ -87,10 +76,19 @@ Picture decode(Format format, std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
+Picture Picture::metafile(int width, int height) {
+    Picture picture;
+    picture.kind_ = PictureKind::metafile;
+    picture.blankWidth_ = std::clamp(width, 0, Bitmap::maxSide);
+    picture.blankHeight_ = std::clamp(height, 0, Bitmap::maxSide);
+    return picture;
+}
+
 Bitmap& Picture::asBitmap() {
     if (kind_ != PictureKind::bitmap) {
         kind_ = PictureKind::bitmap;
         pixels_ = Bitmap();
+        blankWidth_ = blankHeight_ = 0;
     }
     return pixels_;
 }

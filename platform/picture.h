@@ -17,11 +17,15 @@ public:
     Picture() = default;
     explicit Picture(Bitmap bitmap) : kind_(PictureKind::bitmap), pixels_(std::move(bitmap)) {}
     Picture(PictureKind kind, Bitmap shown) : kind_(kind), pixels_(std::move(shown)) {}
+    // A metafile: shown as a blank of its declared size, which needs no pixels.
+    static Picture metafile(int width, int height);
 
     PictureKind kind() const { return kind_; }
-    // What the view shows: the bitmap itself, the icon's largest image, or a
-    // blank of the metafile's declared size.
+    // What the view shows: the bitmap itself or the icon's largest image; a
+    // metafile has no pixels, only its size.
     const Bitmap& shown() const { return pixels_; }
+    int width() const { return kind_ == PictureKind::metafile ? blankWidth_ : pixels_.width(); }
+    int height() const { return kind_ == PictureKind::metafile ? blankHeight_ : pixels_.height(); }
 
     // The picture used as a bitmap: an icon or a metafile is first replaced
     // by an empty 0 x 0 bitmap, from then on every pixel reads as not black.
@@ -32,6 +36,8 @@ public:
 private:
     PictureKind kind_ = PictureKind::bitmap;
     Bitmap pixels_;
+    int blankWidth_ = 0;
+    int blankHeight_ = 0;
 };
 
 // Largest picture file read at all; a bigger one cannot be a sheet anyway.

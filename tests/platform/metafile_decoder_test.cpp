@@ -343,21 +343,19 @@ TEST(MetafileDecoder, SeedFiles) {
 namespace tuilage {
 namespace {
 
-// A poster-sized frame is a good metafile; its blank is shown within the pixel budget.
-TEST(MetafileDecoder, HugeDeclaredSizeIsShownWithinTheBudget) {
+// A poster-sized frame is a good metafile; its blank takes no pixels at all.
+TEST(MetafileDecoder, HugeDeclaredSizeNeedsNoPixels) {
     const Bytes bytes = emf(emfWith([](EmfFields& f) {
         f.frame[2] = 2000000;  // 20 m x 10 m at 3.2 pixels a millimetre
         f.frame[3] = 1000000;
     }));
-    const MetafileSize declared = decodeEmf(bytes);
-    ASSERT_EQ(declared.width, Bitmap::maxSide);
-    const Picture picture = decodePicture("emf", bytes);
-    const Bitmap& shown = picture.shown();
+    Picture picture = decodePicture("emf", bytes);
     EXPECT_EQ(picture.kind(), PictureKind::metafile);
-    EXPECT_LE(std::uint64_t{4} * shown.width() * shown.height(), Bitmap::maxPixelBytes);
-    EXPECT_GT(shown.width(), 4000);
-    EXPECT_NEAR(static_cast<double>(shown.width()) / shown.height(),
-                static_cast<double>(declared.width) / declared.height, 0.01);
+    EXPECT_EQ(picture.width(), Bitmap::maxSide);
+    EXPECT_EQ(picture.height(), Bitmap::maxSide);
+    EXPECT_TRUE(picture.shown().pixels().empty());
+    EXPECT_TRUE(picture.asBitmap().empty());
+    EXPECT_EQ(picture.width(), 0);
 }
 
 }  // namespace
