@@ -2,16 +2,26 @@
 // dialog that never asks before overwriting, and the remembered names.
 #include "editor/file_dialogs.h"
 
+#include <QAbstractItemView>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QUrl>
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <iterator>
+#include <new>
+#include <span>
+#include <vector>
 
 #include "editor/picture_view.h"
 #include "platform/error.h"
+#include "platform/file_io.h"
 #include "platform/picture.h"
 
 namespace tuilage {
@@ -21,6 +31,62 @@ namespace {
 constexpr const auto& filters = msg::pictureFilters;
 
 constexpr int previewSide = 160;
+// The preview decodes only small pictures: selecting a file must not freeze
+// the dialog, whatever the file declares.
+constexpr std::size_t maxPreviewFileBytes = std::size_t{1} << 20;
+constexpr std::uint64_t maxPreviewPixels = std::uint64_t{1024} * 1024;
+
+std::uint32_t be32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+std::uint32_t le16(const std::uint8_t* p) { return p[0] | (std::uint32_t{p[1]} << 8); }
+std::uint32_t le32(const std::uint8_t* p) {
+    return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+}
+
+// Whether the size a PNG or BMP header declares is small enough to decode for
+// a preview; a header too short to tell is refused.
+bool declaresPreviewableSize(const QString& lowerSuffix, std::span<const std::uint8_t> bytes) {
+    std::uint64_t width = 0, height = 0;
+    if (lowerSuffix == QLatin1String("png")) {
+        static constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        if (bytes.size() < 24 || !std::equal(std::begin(signature), std::end(signature), bytes.begin())) {
+            return false;
+        }
+        width = be32(&bytes[16]);
+        height = be32(&bytes[20]);
+    } else if (lowerSuffix == QLatin1String("bmp")) {
+        // File header (14 bytes), then the info header's size and dimensions.
+        if (bytes.size() < 18) return false;
+        const std::uint32_t headerSize = le32(&bytes[14]);
+        if (headerSize == 12) {
+            if (bytes.size() < 22) return false;
+            width = le16(&bytes[18]);
+            height = le16(&bytes[20]);
+        } else {
+            if (bytes.size() < 26) return false;
+            const auto signedWidth = static_cast<std::int32_t>(le32(&bytes[18]));
+            const auto signedHeight = static_cast<std::int32_t>(le32(&bytes[22]));
+            width = static_cast<std::uint64_t>(std::abs(std::int64_t{signedWidth}));
+            height = static_cast<std::uint64_t>(std::abs(std::int64_t{signedHeight}));
+        }
+    } else {
+        return true;
+    }
+    return width * height <= maxPreviewPixels;
+}
+
+// Small sheets are magnified in whole steps so their pixels stay sharp;
+// bigger ones are fitted into the preview keeping their proportions.
+QSize previewSize(int width, int height) {
+    const int longest = std::max(width, height);
+    if (longest <= previewSide) {
+        const int factor = previewSide / longest;
+        return QSize(width * factor, height * factor);
+    }
+    return QSize(std::max(1, static_cast<int>(std::int64_t{width} * previewSide / longest)),
+                 std::max(1, static_cast<int>(std::int64_t{height} * previewSide / longest)));
+}
 
 // Qt reads the patterns from the last parentheses, separated by blanks; the
 // description keeps its own parentheses and the details are hidden. Upper-case
@@ -50,6 +116,12 @@ QFileDialog* QtFileDialog::dialog() {
     dialog_ = new QFileDialog(parent_);
     dialog_->setOption(QFileDialog::DontUseNativeDialog);
     dialog_->setModal(true);
+    // Qt restores the folders, places and view of earlier runs; this program
+    // keeps nothing between runs, so each is set to Qt's first-run default.
+    dialog_->setHistory({});
+    dialog_->setSidebarUrls({QUrl(QStringLiteral("file:")), QUrl::fromLocalFile(QDir::homePath())});
+    dialog_->setViewMode(QFileDialog::Detail);
+    showDirectory();
     dialog_->resize(820, 460);
     switch (kind_) {
         case Kind::openPicture: {
@@ -84,11 +156,28 @@ QFileDialog* QtFileDialog::dialog() {
 
 QtFileDialog::~QtFileDialog() = default;
 
+void QtFileDialog::showDirectory() {
+    dialog_->setDirectory(fileName_.isEmpty() ? QDir::currentPath() : QFileInfo(fileName_).absolutePath());
+}
+
+// selectFile("") does nothing: what a cancelled run left in the name field and
+// the list is cleared by hand.
+void QtFileDialog::showFileName() {
+    if (!fileName_.isEmpty()) {
+        dialog_->selectFile(fileName_);
+        return;
+    }
+    if (auto* edit = dialog_->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) edit->clear();
+    // The list and the detail view share one selection.
+    if (auto* list = dialog_->findChild<QAbstractItemView*>(QStringLiteral("listView")))
+        list->clearSelection();
+}
+
 bool QtFileDialog::run() {
     dialog();
     if (!nameFilter_.isEmpty()) dialog_->selectNameFilter(nameFilter_);
-    if (!fileName_.isEmpty()) dialog_->setDirectory(QFileInfo(fileName_).absolutePath());
-    dialog_->selectFile(fileName_);
+    showDirectory();
+    showFileName();
     if (preview_) showPreview(fileName_);
     if (dialog_->exec() != QDialog::Accepted) return false;
     const QStringList chosen = dialog_->selectedFiles();
@@ -111,18 +200,28 @@ std::string QtFileDialog::fileName() const { return QFile::encodeName(fileName_)
 void QtFileDialog::showPreview(const QString& path) {
     preview_->clear();
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile()) return;
+    if (path.isEmpty() || !info.isFile() || info.size() > static_cast<qint64>(maxPreviewFileBytes)) return;
+    const QString suffix = info.suffix().toLower();
+    // A metafile has no pixels to show.
+    if (suffix == QLatin1String("emf") || suffix == QLatin1String("wmf")) return;
     try {
-        const Picture picture = loadPicture(QFile::encodeName(path).toStdString());
-        if (picture.shown().empty()) return;
-        const QImage image = toImage(picture.shown());
-        // Small sheets are magnified in whole steps so their pixels stay sharp.
-        const int factor = std::max(1, previewSide / std::max(image.width(), image.height()));
-        const QImage scaled = factor > 1 ? image.scaled(image.size() * factor)
-                                         : image.scaled(previewSide, previewSide, Qt::KeepAspectRatio);
-        preview_->setPixmap(QPixmap::fromImage(scaled));
+        std::vector<std::uint8_t> bytes;
+        if (readFileCapped(QFile::encodeName(path).toStdString(), maxPreviewFileBytes, bytes) !=
+            ReadResult::ok) {
+            return;
+        }
+        if (!declaresPreviewableSize(suffix, bytes)) return;
+        const QByteArray extension = suffix.toLatin1();
+        const Picture picture = decodePicture(
+            std::string_view(extension.constData(), static_cast<std::size_t>(extension.size())), bytes);
+        const Bitmap& shown = picture.shown();
+        if (shown.empty()) return;
+        const QImage image = scaledImage(shown, previewSize(shown.width(), shown.height()));
+        if (!image.isNull()) preview_->setPixmap(QPixmap::fromImage(image));
     } catch (const Error&) {
         // A file the loader refuses has no preview; loading it shows the reason.
+    } catch (const std::bad_alloc&) {
+        // Nor has one that does not fit in memory.
     }
 }
 

@@ -28,7 +28,8 @@ using msg::PictureFilter;
 const PictureFilter* pictureFilters(int& count);
 
 // A non-native QFileDialog that lives as long as its parent, reopening with
-// the name last confirmed and, for the picture dialog, the filter last used.
+// the name last confirmed (its folder, else the working folder) and, for the
+// picture dialog, the filter last used; a cancelled run leaves no trace.
 class QtFileDialog : public FileDialog {
 public:
     enum class Kind { openPicture, open, save };
@@ -44,6 +45,8 @@ public:
     QFileDialog* dialog();
 
 private:
+    void showDirectory();
+    void showFileName();
     void showPreview(const QString& path);
 
     Kind kind_;

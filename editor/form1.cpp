@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -138,6 +139,9 @@ void TForm1::guarded(Handler&& handler) {
         handler();
     } catch (const Error& error) {
         errorBox_->show(withFullStop(error.message()));
+    } catch (const std::bad_alloc&) {
+        // A picture too big for the memory left ends the command, not the program.
+        errorBox_->show(withFullStop(msg::outOfMemory));
     }
 }
 
@@ -149,9 +153,9 @@ void TForm1::setLabel1(const QString& text) {
 
 void TForm1::Button1Click() {
     if (!OpenPictureDialog1->run()) return;
-    Picture sheet = loadPicture(OpenPictureDialog1->fileName());
-    ui->Image1->setPicture(sheet);
-    ui->Image3->setPicture(std::move(sheet));
+    // Moved into Image1, then copied into Image3: no temporary sheet beside the two.
+    ui->Image1->setPicture(loadPicture(OpenPictureDialog1->fileName()));
+    ui->Image3->setPicture(ui->Image1->picture());
 }
 
 void TForm1::Button2Click() { ui->Memo1->appendText(tileListing(ui->Image3->bitmap())); }
@@ -168,7 +172,9 @@ void TForm1::Image1MouseDown(Qt::MouseButton button, int x, int y) {
     Bitmap& shown = ui->Image1->bitmap();
     drawFirstMark(shown, state_.FirstSelection);
     drawSecondMark(shown, state_.SecondSelection);
-    ui->Image1->changed(Rect{0, 0, shown.width(), shown.height()});
+    // The fresh copy is already shown; only the marks' tiles are new.
+    ui->Image1->changed(tileRect(state_.FirstSelection));
+    ui->Image1->changed(tileRect(state_.SecondSelection));
 }
 
 void TForm1::Image2MouseDown(Qt::MouseButton button, int x, int y) {

@@ -1,11 +1,15 @@
-// The picture view: a cached opaque copy of the picture's pixels, repainted
-// only where the picture changed, and mouse events truncated to whole pixels.
+// The picture view: an opaque copy of what the view can show of the picture,
+// repainted only where the picture changed; mouse events in whole pixels.
 #include "editor/picture_view.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cstdint>
+#include <new>
 #include <utility>
+#include <vector>
 
 namespace tuilage {
 
@@ -18,10 +22,18 @@ bool isHandledButton(Qt::MouseButton button) {
     return button == Qt::LeftButton || button == Qt::RightButton || button == Qt::MiddleButton;
 }
 
+// The picture pixel that view pixel v shows when pictureSide pixels are
+// stretched over viewSide: the one under the view pixel's centre.
+int sourceIndex(int v, int pictureSide, int viewSide) {
+    return static_cast<int>((2 * std::int64_t{v} + 1) * pictureSide / (2 * std::int64_t{viewSide}));
+}
+
 }  // namespace
 
 QImage toImage(const Bitmap& bitmap, const QRect& area) {
+    if (area.isEmpty()) return {};
     QImage image(area.size(), QImage::Format_RGB32);
+    if (image.isNull()) return image;
     for (int y = 0; y < area.height(); ++y) {
         const Rgb* src = bitmap.row(area.top() + y) + area.left();
         auto* dst = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -30,28 +42,74 @@ QImage toImage(const Bitmap& bitmap, const QRect& area) {
     return image;
 }
 
-QImage toImage(const Bitmap& bitmap) { return toImage(bitmap, QRect(0, 0, bitmap.width(), bitmap.height())); }
+QImage scaledImage(const Bitmap& bitmap, const QSize& size) {
+    if (bitmap.empty() || size.isEmpty()) return {};
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull()) return image;
+    std::vector<int> columns(static_cast<std::size_t>(size.width()));
+    for (int x = 0; x < size.width(); ++x) columns[x] = sourceIndex(x, bitmap.width(), size.width());
+    for (int y = 0; y < size.height(); ++y) {
+        const Rgb* src = bitmap.row(sourceIndex(y, bitmap.height(), size.height()));
+        auto* dst = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) dst[x] = 0xFF000000u | src[columns[x]];
+    }
+    return image;
+}
 
 PictureView::PictureView(QWidget* parent) : QWidget(parent) {}
 
 void PictureView::setStretch(bool on) {
     stretch_ = on;
+    rebuildCache();
+}
+
+bool PictureView::makeCache(const Picture& picture, QImage& cache) const {
+    const Bitmap& pixels = picture.shown();
+    const QRect inView = stretch_ ? rect() : QRect(0, 0, pixels.width(), pixels.height()) & rect();
+    if (pixels.empty() || inView.isEmpty()) {
+        cache = QImage();
+        return true;
+    }
+    cache = stretch_ ? scaledImage(pixels, size()) : toImage(pixels, inView);
+    return !cache.isNull();
+}
+
+void PictureView::takeCache(QImage&& cache, const Picture& picture) {
+    image_ = std::move(cache);
+    cachedPictureSize_ = QSize(picture.shown().width(), picture.shown().height());
+    cachedViewSize_ = size();
     requestUpdate(rect());
 }
 
-void PictureView::setPicture(Picture picture) {
+// Without memory for the cache the view shows nothing rather than stale pixels.
+void PictureView::rebuildCache() {
+    QImage cache;
+    makeCache(picture_, cache);
+    takeCache(std::move(cache), picture_);
+}
+
+void PictureView::setPicture(Picture&& picture) {
+    QImage cache;
+    if (!makeCache(picture, cache)) throw std::bad_alloc();
     picture_ = std::move(picture);
-    image_ = toImage(picture_.shown());
-    requestUpdate(rect());
+    takeCache(std::move(cache), picture_);
+}
+
+void PictureView::setPicture(const Picture& picture) {
+    QImage cache;
+    if (!makeCache(picture, cache)) throw std::bad_alloc();
+    if (picture_.shown().pixels().capacity() >= picture.shown().pixels().size()) {
+        picture_ = picture;  // the vector keeps its storage: nothing is allocated, nothing can fail
+    } else {
+        picture_ = Picture(picture);
+    }
+    takeCache(std::move(cache), picture_);
 }
 
 Bitmap& PictureView::bitmap() {
     const bool wasBitmap = picture_.kind() == PictureKind::bitmap;
     Bitmap& pixels = picture_.asBitmap();
-    if (!wasBitmap) {
-        image_ = toImage(pixels);
-        requestUpdate(rect());
-    }
+    if (!wasBitmap) rebuildCache();
     return pixels;
 }
 
@@ -60,17 +118,43 @@ void PictureView::changed(const Rect& pictureRect) {
     const QRect area = QRect(pictureRect.left, pictureRect.top, pictureRect.width(), pictureRect.height()) &
                        QRect(0, 0, pixels.width(), pixels.height());
     if (area.isEmpty()) return;
-    if (image_.size() != QSize(pixels.width(), pixels.height())) {
-        image_ = toImage(pixels);
-        requestUpdate(rect());
+    if (cachedPictureSize_ != QSize(pixels.width(), pixels.height()) || cachedViewSize_ != size()) {
+        rebuildCache();
         return;
     }
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const Rgb* src = pixels.row(y);
-        auto* dst = reinterpret_cast<QRgb*>(image_.scanLine(y));
-        for (int x = area.left(); x <= area.right(); ++x) dst[x] = 0xFF000000u | src[x];
+    if (image_.isNull()) return;
+    if (!stretch_) {
+        const QRect part = area & image_.rect();
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            const Rgb* src = pixels.row(y);
+            auto* dst = reinterpret_cast<QRgb*>(image_.scanLine(y));
+            for (int x = part.left(); x <= part.right(); ++x) dst[x] = 0xFF000000u | src[x];
+        }
+        requestUpdate(part);
+        return;
     }
-    requestUpdate(stretch_ ? rect() : area);
+    // The view pixels whose source lies in the area: one run per axis, as the
+    // mapping never goes back.
+    const auto viewRun = [](int first, int last, int pictureSide, int viewSide) {
+        int from = viewSide, to = -1;
+        for (int v = 0; v < viewSide; ++v) {
+            const int s = sourceIndex(v, pictureSide, viewSide);
+            if (s < first || s > last) continue;
+            from = std::min(from, v);
+            to = v;
+        }
+        return std::pair{from, to};
+    };
+    const auto [x0, x1] = viewRun(area.left(), area.right(), pixels.width(), image_.width());
+    const auto [y0, y1] = viewRun(area.top(), area.bottom(), pixels.height(), image_.height());
+    if (x1 < x0 || y1 < y0) return;
+    for (int y = y0; y <= y1; ++y) {
+        const Rgb* src = pixels.row(sourceIndex(y, pixels.height(), image_.height()));
+        auto* dst = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        for (int x = x0; x <= x1; ++x)
+            dst[x] = 0xFF000000u | src[sourceIndex(x, pixels.width(), image_.width())];
+    }
+    requestUpdate(QRect(QPoint(x0, y0), QPoint(x1, y1)));
 }
 
 QRegion PictureView::takeRequestedUpdates() { return std::exchange(requested_, QRegion()); }
@@ -84,19 +168,29 @@ void PictureView::requestUpdate(const QRect& area) {
     update(inView);
 }
 
+QRect PictureView::blankArea() const {
+    if (picture_.width() <= 0 || picture_.height() <= 0) return {};
+    return stretch_ ? rect() : QRect(0, 0, picture_.width(), picture_.height()) & rect();
+}
+
 void PictureView::paintEvent(QPaintEvent* event) {
     painted_ += event->region();
-    if (image_.isNull()) return;
-    QPainter painter(this);
-    if (stretch_) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawImage(rect(), image_);
+    if (picture_.kind() == PictureKind::metafile) {
+        const QRect blank = blankArea() & event->rect();
+        if (!blank.isEmpty()) QPainter(this).fillRect(blank, Qt::white);
         return;
     }
+    if (image_.isNull()) return;
+    QPainter painter(this);
     for (const QRect& area : event->region()) {
         const QRect part = area & image_.rect();
         if (!part.isEmpty()) painter.drawImage(part.topLeft(), image_, part);
     }
+}
+
+void PictureView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (cachedViewSize_ != size()) rebuildCache();
 }
 
 void PictureView::mousePressEvent(QMouseEvent* event) {

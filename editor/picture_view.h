@@ -23,7 +23,11 @@ public:
     void setStretch(bool on);
 
     const Picture& picture() const { return picture_; }
-    void setPicture(Picture picture);
+    // Raise std::bad_alloc, with the view unchanged, when memory runs out. A
+    // copy goes over the held pixels when they have room, so that a sheet is
+    // not held twice meanwhile.
+    void setPicture(Picture&& picture);
+    void setPicture(const Picture& picture);
 
     // The picture used as a bitmap (an icon or metafile becomes an empty
     // bitmap). Whoever draws into it reports the drawn rectangle to changed().
@@ -55,20 +59,35 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // What the view shows of picture, at most the view's size; false when
+    // memory ran out.
+    bool makeCache(const Picture& picture, QImage& cache) const;
+    void takeCache(QImage&& cache, const Picture& picture);
+    void rebuildCache();
+    // The white blank a metafile shows, in view pixels.
+    QRect blankArea() const;
     void requestUpdate(const QRect& area);
 
     Picture picture_;
-    QImage image_;  // the shown pixels with opaque alpha, refreshed rectangle by rectangle
+    // The view's pixels with opaque alpha: the picture stretched to the view,
+    // or the part of it inside the view; refreshed rectangle by rectangle.
+    QImage image_;
+    QSize cachedPictureSize_;
+    QSize cachedViewSize_;
     bool stretch_ = false;
     Qt::MouseButtons held_ = Qt::NoButton;
     QRegion requested_;
     QRegion painted_;
 };
 
-// The rectangle of bitmap as an opaque RGB32 image.
+// The rectangle of bitmap as an opaque RGB32 image; a null image when the
+// rectangle is empty or memory ran out.
 QImage toImage(const Bitmap& bitmap, const QRect& area);
-QImage toImage(const Bitmap& bitmap);
+// The whole bitmap scaled to size, nearest-neighbour, read straight from its
+// pixels; a null image when either is empty or memory ran out.
+QImage scaledImage(const Bitmap& bitmap, const QSize& size);
 
 }  // namespace tuilage

@@ -18,16 +18,7 @@ inline constexpr std::string_view badPng = "Image PNG incorrecte";
 inline constexpr std::string_view streamReadError = "Erreur de lecture du flux";
 inline constexpr std::string_view streamWriteError = "Erreur d'écriture dans le flux";
 inline constexpr std::string_view memoCapacity = "Le texte dépasse la capacité du mémo";
-
-// Window texts.
-inline constexpr std::string_view formCaption = "Form1";
-inline constexpr std::string_view loadPictureCaption = "charger une image";
-inline constexpr std::string_view tileListingCaption = "transphormer l'image";
-inline constexpr std::string_view levelListingCaption = "transphormer le niveau";
-inline constexpr std::string_view loadLevelCaption = "Charger niveau";
-inline constexpr std::string_view saveLevelCaption = "sauver niveau";
-inline constexpr std::string_view areaCaption = "Aire";
-inline constexpr std::string_view labelCaption = "Label1";
+inline constexpr std::string_view outOfMemory = "Mémoire insuffisante";
 
 // The picture dialog's filter: each entry's description as shown and its
 // patterns separated by ";", in the order offered.

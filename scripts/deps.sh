@@ -25,7 +25,7 @@ tuilage_install() {
 
 # What building and running the editor and the command-line tool needs.
 TUILAGE_BUILD_PACKAGES=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libspng-dev
-    libgtest-dev libbenchmark-dev fonts-liberation2)
+    libgtest-dev libbenchmark-dev fonts-liberation2 qt6-translations-l10n)
 # What the tests add: fuzzing, the real X server, the real assembler, the benchmark peers.
 TUILAGE_TEST_PACKAGES=(clang xvfb xauth binutils-z80 python3 python3-pil hyperfine)
 

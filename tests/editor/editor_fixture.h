@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,11 +29,13 @@
 
 namespace tuilage::testing {
 
-// Answers queued by the test: a name to confirm, or nullopt to cancel.
+// Answers queued by the test: a name to confirm, or nullopt to cancel; or
+// memory running out while the dialog is shown.
 class ScriptedDialog : public FileDialog {
 public:
     bool run() override {
         ++runs;
+        if (outOfMemory) throw std::bad_alloc();
         std::optional<std::string> answer;
         if (!answers.empty()) {
             answer = answers.front();
@@ -47,6 +50,7 @@ public:
     std::deque<std::optional<std::string>> answers;
     std::string name;
     int runs = 0;
+    bool outOfMemory = false;
 };
 
 class RecordingErrorBox : public ErrorBox {

@@ -69,7 +69,13 @@ TEST_F(WindowTest, EveryPickRedrawsBothMarksAndRemovesTheOldOnes) {
     const TileSelection first{6, 1, 22}, second{4, 3, 52};
     EXPECT_EQ(form->level().FirstSelection, first);
     EXPECT_EQ(form->level().SecondSelection, second);
-    EXPECT_EQ(form->image1()->picture().shown(), markedSheet(clean, first, second));
+    const Bitmap marked = markedSheet(clean, first, second);
+    EXPECT_EQ(form->image1()->picture().shown(), marked);
+    // And the view shows it: the marks in, the old ones gone.
+    const QImage shown = form->image1()->grab().toImage();
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            ASSERT_EQ(shown.pixel(x, y), 0xFF000000u | marked.readPixel(x / 2, y / 2)) << x << "," << y;
 }
 
 TEST_F(WindowTest, SheetViewsShowThePixelsStretchedAndAtTheirOwnSize) {
@@ -90,6 +96,90 @@ TEST_F(WindowTest, SheetViewsShowThePixelsStretchedAndAtTheirOwnSize) {
     // Beyond the picture's own size Image3 shows the window's background.
     EXPECT_EQ(QColor(natural.pixel(150, 150)), QColor(240, 240, 240));
     EXPECT_EQ(QColor(natural.pixel(208, 224)), QColor(240, 240, 240));
+}
+
+// Pictures of other sizes than the view's: Image1 scales them to its 256 x 256,
+// Image3 shows the part inside its 209 x 225 from the top-left corner.
+struct SheetSizeRow {
+    const char* name;
+    int width, height;
+};
+
+void PrintTo(const SheetSizeRow& row, std::ostream* out) { *out << row.name; }
+
+class SheetSizeTest : public WindowTest, public ::testing::WithParamInterface<SheetSizeRow> {};
+
+TEST_P(SheetSizeTest, Image1ScalesTheSheetAndImage3CutsIt) {
+    const SheetSizeRow row = GetParam();
+    // Constant over the blocks that one Image1 pixel covers, so that which
+    // pixel of a block is sampled does not matter.
+    const int blockWidth = std::max(1, row.width / 256), blockHeight = std::max(1, row.height / 256);
+    auto colour = [&](int x, int y) {
+        const int bx = x / blockWidth, by = y / blockHeight;
+        return rgb(bx * 37 + by * 11, bx * 5 + by * 29, (bx ^ by) * 3);
+    };
+    Bitmap sheet(row.width, row.height);
+    for (int y = 0; y < row.height; ++y)
+        for (int x = 0; x < row.width; ++x) sheet.setPixel(x, y, colour(x, y));
+    useSheet(sheet);
+
+    const QImage stretched = form->image1()->grab().toImage();
+    ASSERT_EQ(stretched.size(), QSize(256, 256));
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const int sx = x * row.width / 256, sy = y * row.height / 256;
+            ASSERT_EQ(stretched.pixel(x, y), 0xFF000000u | colour(sx, sy)) << x << "," << y;
+        }
+    }
+    const QImage natural = form->image3()->grab().toImage();
+    for (int y = 0; y < 225; ++y) {
+        for (int x = 0; x < 209; ++x) {
+            const QRgb expected = x < row.width && y < row.height ? 0xFF000000u | colour(x, y) : 0xFFF0F0F0u;
+            ASSERT_EQ(natural.pixel(x, y), expected) << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SheetSizeTest,
+                         ::testing::Values(SheetSizeRow{"Small", 64, 32}, SheetSizeRow{"Wide", 1024, 512},
+                                           SheetSizeRow{"Tall", 256, 2048}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A metafile has no pixels: a white blank of its declared size.
+TEST_F(WindowTest, AMetafileShowsAsAWhiteBlankOfItsSize) {
+    for (const QSize size : {QSize(100, 50), QSize(16384, 16384)}) {
+        const Picture blank = Picture::metafile(size.width(), size.height());
+        form->image1()->setPicture(blank);
+        form->image3()->setPicture(blank);
+        const QImage stretched = form->image1()->grab().toImage();
+        for (const QPoint p : {QPoint(0, 0), QPoint(255, 255), QPoint(200, 20)})
+            EXPECT_EQ(QColor(stretched.pixel(p)), QColor(Qt::white)) << size.width();
+        const QImage natural = form->image3()->grab().toImage();
+        for (int y = 0; y < 225; ++y) {
+            for (int x = 0; x < 209; ++x) {
+                const bool inside = x < size.width() && y < size.height();
+                ASSERT_EQ(QColor(natural.pixel(x, y)), inside ? QColor(Qt::white) : QColor(240, 240, 240))
+                    << x << "," << y << " of " << size.width();
+            }
+        }
+    }
+}
+
+// What is drawn into the stretched view's picture is repainted where it shows.
+TEST_F(WindowTest, ChangesToTheStretchedSheetRepaintWhereTheyShow) {
+    useSheet(testSheet());
+    PictureView* view = form->image1();
+    QCoreApplication::processEvents();
+    view->takeRequestedUpdates();
+    Bitmap& shown = view->bitmap();
+    for (int y = 16; y < 24; ++y)
+        for (int x = 8; x < 16; ++x) shown.setPixel(x, y, clBlue);
+    view->changed(Rect{8, 16, 16, 24});
+    EXPECT_EQ(view->takeRequestedUpdates(), QRegion(16, 32, 16, 16));
+    const QImage image = view->grab().toImage();
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            ASSERT_EQ(image.pixel(x, y), 0xFF000000u | shown.readPixel(x / 2, y / 2)) << x << "," << y;
 }
 
 TEST_F(WindowTest, LoadingASheetReplacesBothPicturesAndKeepsTheSelections) {

@@ -3,15 +3,23 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTimer>
+#include <QTranslator>
+#include <QUrl>
 #include <functional>
+#include <span>
 
+#include "editor/qt_translation.h"
 #include "editor_fixture.h"
 #include "platform/decoders.h"
 #include "platform/messages.h"
@@ -30,15 +38,15 @@ struct ControlRow {
 const ControlRow controlTable[] = {
     {"Image1", "tuilage::PictureView", {672, 56, 256, 256}, {}},
     {"Image2", "tuilage::PictureView", {40, 64, 512, 256}, {}},
-    {"Label1", "QLabel", {528, 8, 32, 13}, msg::labelCaption},
+    {"Label1", "QLabel", {528, 8, 32, 13}, "Label1"},
     {"Image3", "tuilage::PictureView", {928, 80, 209, 225}, {}},
-    {"Button1", "QPushButton", {727, 32, 144, 25}, msg::loadPictureCaption},
-    {"Button2", "QPushButton", {675, 312, 256, 25}, msg::tileListingCaption},
+    {"Button1", "QPushButton", {727, 32, 144, 25}, "charger une image"},
+    {"Button2", "QPushButton", {675, 312, 256, 25}, "transphormer l'image"},
     {"Memo1", "tuilage::Memo", {3, 376, 710, 425}, {}},
-    {"Button3", "QPushButton", {147, 320, 137, 25}, msg::levelListingCaption},
-    {"Button4", "QPushButton", {152, 40, 75, 25}, msg::loadLevelCaption},
-    {"Button5", "QPushButton", {432, 320, 75, 25}, msg::saveLevelCaption},
-    {"CheckBox1", "QCheckBox", {480, 32, 97, 17}, msg::areaCaption},
+    {"Button3", "QPushButton", {147, 320, 137, 25}, "transphormer le niveau"},
+    {"Button4", "QPushButton", {152, 40, 75, 25}, "Charger niveau"},
+    {"Button5", "QPushButton", {432, 320, 75, 25}, "sauver niveau"},
+    {"CheckBox1", "QCheckBox", {480, 32, 97, 17}, "Aire"},
 };
 
 QString utf8(std::string_view text) {
@@ -67,7 +75,6 @@ TEST_F(WindowTest, ControlsHaveTheirStoredPlacesKindsAndCaptions) {
         }
     }
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Form1"));
-    EXPECT_EQ(form->windowTitle(), utf8(msg::formCaption));
 }
 
 TEST_F(WindowTest, WindowPlaceSizeFontsAndBackground) {
@@ -243,6 +250,168 @@ TEST(QtFileDialogTest, PictureDialogOffersTheEightFiltersInOrderAndRemembersTheL
     EXPECT_EQ(filterAtSecondOpening, expected.last());
 }
 
+// A 1-bit bottom-up Windows bitmap file, every pixel white: small files for big sizes.
+std::string whiteBmp1(int width, int height) {
+    const int stride = (width + 31) / 32 * 4;
+    const std::uint32_t pixelBytes = static_cast<std::uint32_t>(stride) * static_cast<std::uint32_t>(height);
+    std::string out = "BM";
+    auto put = [&out](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    for (std::uint32_t v : {62 + pixelBytes, 0u, 62u, 40u}) put(v, 4);
+    put(static_cast<std::uint32_t>(width), 4);
+    put(static_cast<std::uint32_t>(height), 4);
+    put(1, 2);
+    put(1, 2);
+    for (std::uint32_t v : {0u, pixelBytes, 2835u, 2835u, 2u, 0u, 0u, 0x00FFFFFFu}) put(v, 4);
+    out.append(pixelBytes, '\xFF');
+    return out;
+}
+
+std::string pngFile(const Bitmap& bitmap) {
+    const std::vector<std::uint8_t> bytes = encodePng(bitmap);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+struct PreviewRow {
+    const char* name;
+    std::function<std::string()> bytes;
+    bool shown;
+    bool decodable;  // the loader takes it: a refused preview is the preview's own choice
+};
+
+void PrintTo(const PreviewRow& row, std::ostream* out) { *out << row.name; }
+
+class PreviewTest : public ::testing::TestWithParam<PreviewRow> {};
+
+TEST_P(PreviewTest, ShowsOnlyPicturesSmallEnoughToDecodeAtOnce) {
+    const PreviewRow row = GetParam();
+    QTemporaryDir dir;
+    const QString small = dir.filePath(QStringLiteral("small.bmp"));
+    writeFile(small.toStdString(), bmpFile(testSheet()));
+    const QString file = dir.filePath(QString::fromLatin1(row.name));
+    const std::string bytes = row.bytes();
+    writeFile(file.toStdString(), bytes);
+    if (row.decodable) {
+        const std::string extension = QFileInfo(file).suffix().toStdString();
+        EXPECT_NO_THROW(decodePicture(
+            extension, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())));
+    }
+
+    QWidget parent;
+    QtFileDialog dialog(QtFileDialog::Kind::openPicture, &parent);
+    auto* preview = dialog.dialog()->findChild<QLabel*>(QStringLiteral("preview"));
+    ASSERT_NE(preview, nullptr);
+    // What the user's click in the file list reports.
+    emit dialog.dialog()->currentChanged(small);
+    ASSERT_FALSE(preview->pixmap().isNull());
+    EXPECT_EQ(preview->pixmap().size(), QSize(128, 128));
+    EXPECT_EQ(preview->pixmap().toImage().pixel(9, 0), 0xFF000000u | testSheetPixel(9, 0));
+
+    emit dialog.dialog()->currentChanged(file);
+    EXPECT_EQ(!preview->pixmap().isNull(), row.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PreviewTest,
+    ::testing::Values(
+        PreviewRow{"tiny.bmp", [] { return bmpFile(Bitmap(16, 8, clRed)); }, true, true},
+        PreviewRow{"tiny.png", [] { return pngFile(Bitmap(4, 4, clBlack)); }, true, true},
+        PreviewRow{"bad.bmp", [] { return std::string(200, 'x'); }, false, false},
+        PreviewRow{"short.png", [] { return std::string("\x89PNG\r\n\x1A\n", 8); }, false, false},
+        PreviewRow{"big.png", [] { return pngFile(Bitmap(2048, 1024, clWhite)); }, false, true},
+        PreviewRow{"big.bmp", [] { return whiteBmp1(1100, 1000); }, false, true},
+        PreviewRow{"over1MiB.bmp", [] { return bmpFile(Bitmap(600, 600, clRed)); }, false, true},
+        PreviewRow{"sheet.jpg", [] { return std::string("\xFF\xD8\xFF\xE0", 4); }, false, false}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (c == '.') c = '_';
+        return name;
+    });
+
+// Opens dialog, lets look see it, then confirms typed (a path) or cancels (empty).
+void runDialog(QtFileDialog& dialog, const QString& typed, const std::function<void(QFileDialog*)>& look) {
+    whileModal([&] { EXPECT_EQ(dialog.run(), !typed.isEmpty()); },
+               [&](QWidget* modal) {
+                   auto* fd = qobject_cast<QFileDialog*>(modal);
+                   ASSERT_NE(fd, nullptr);
+                   look(fd);
+                   if (typed.isEmpty()) {
+                       typeName(fd, QStringLiteral("typed then cancelled.bmp"));
+                       fd->reject();
+                   } else {
+                       typeName(fd, typed);
+                       static_cast<QDialog*>(fd)->accept();
+                   }
+               });
+}
+
+QString nameField(QFileDialog* dialog) {
+    return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+}
+
+TEST(QtFileDialogTest, ACancelledRunLeavesNoNameForTheNextOne) {
+    QTemporaryDir dir;
+    const QString confirmed = dir.filePath(QStringLiteral("confirmed.bmp"));
+    writeFile(confirmed.toStdString(), bmpFile(testSheet()));
+    for (auto kind : {QtFileDialog::Kind::openPicture, QtFileDialog::Kind::open, QtFileDialog::Kind::save}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        QWidget parent;
+        QtFileDialog dialog(kind, &parent);
+        runDialog(dialog, {}, [](QFileDialog*) {});
+        EXPECT_EQ(dialog.fileName(), "");
+        QString field = QStringLiteral("unseen");
+        runDialog(dialog, {}, [&](QFileDialog* fd) { field = nameField(fd); });
+        EXPECT_EQ(field.toStdString(), "");
+
+        runDialog(dialog, confirmed, [](QFileDialog*) {});
+        runDialog(dialog, {}, [](QFileDialog*) {});
+        QStringList selected;
+        runDialog(dialog, {}, [&](QFileDialog* fd) {
+            field = nameField(fd);
+            selected = fd->selectedFiles();
+        });
+        EXPECT_EQ(field.toStdString(), "confirmed.bmp");
+        EXPECT_EQ(selected, QStringList{confirmed});
+        EXPECT_EQ(dialog.fileName(), confirmed.toStdString());
+    }
+}
+
+TEST(QtFileDialogTest, OpensInTheWorkingFolderWhateverQtRememberedFromEarlierRuns) {
+    // What an earlier run of any Qt program left in Qt's settings (test folder).
+    QTemporaryDir earlier;
+    {
+        QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+        settings.beginGroup(QStringLiteral("FileDialog"));
+        settings.setValue(QStringLiteral("lastVisited"), QUrl::fromLocalFile(earlier.path()));
+        settings.setValue(QStringLiteral("history"),
+                          QStringList{QUrl::fromLocalFile(earlier.path()).toString()});
+        settings.setValue(QStringLiteral("shortcuts"),
+                          QStringList{QUrl::fromLocalFile(earlier.path()).toString()});
+        settings.setValue(QStringLiteral("viewMode"), QStringLiteral("List"));
+    }
+    QWidget parent;
+    QtFileDialog dialog(QtFileDialog::Kind::open, &parent);
+    EXPECT_EQ(dialog.dialog()->directory().absolutePath().toStdString(), QDir::currentPath().toStdString());
+    EXPECT_FALSE(dialog.dialog()->history().contains(earlier.path()))
+        << dialog.dialog()->history().join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(dialog.dialog()->sidebarUrls().contains(QUrl::fromLocalFile(earlier.path())));
+    EXPECT_EQ(dialog.dialog()->viewMode(), QFileDialog::Detail);
+    QString shown;
+    runDialog(dialog, {}, [&](QFileDialog* fd) { shown = fd->directory().absolutePath(); });
+    EXPECT_EQ(shown.toStdString(), QDir::currentPath().toStdString());
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
+}
+
+TEST(QtTranslationTest, QtsOwnTextsAreInFrench) {
+    QTranslator translator;
+    ASSERT_TRUE(loadQtFrench(translator))
+        << "qtbase_fr.qm missing from " << QLibraryInfo::path(QLibraryInfo::TranslationsPath).toStdString();
+    EXPECT_EQ(translator.translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
+    EXPECT_EQ(translator.translate("QFileDialog", "File &name:"), QStringLiteral("&Nom de fichier :"));
+}
+
 TEST(QtFileDialogTest, SaveDialogNeverAsksBeforeOverwritingAndHasNoFilter) {
     QWidget parent;
     QtFileDialog save(QtFileDialog::Kind::save, &parent);
@@ -322,10 +491,49 @@ TEST_P(CancelledDialogTest, EndsTheCommandWithNothingChanged) {
     EXPECT_EQ(readFile(earlier), earlierBytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(ThreeDialogs, CancelledDialogTest,
-                         ::testing::Values(CancelRow{"Button1", &WindowTest::pictureDialog},
-                                           CancelRow{"Button4", &WindowTest::openDialog},
-                                           CancelRow{"Button5", &WindowTest::saveDialog}),
+const CancelRow dialogCommands[] = {{"Button1", &WindowTest::pictureDialog},
+                                    {"Button4", &WindowTest::openDialog},
+                                    {"Button5", &WindowTest::saveDialog}};
+
+INSTANTIATE_TEST_SUITE_P(ThreeDialogs, CancelledDialogTest, ::testing::ValuesIn(dialogCommands),
+                         [](const auto& info) { return std::string(info.param.button); });
+
+// Memory running out inside a command is shown in the box; the program and
+// the user's level go on.
+class OutOfMemoryTest : public WindowTest, public ::testing::WithParamInterface<CancelRow> {};
+
+TEST_P(OutOfMemoryTest, IsShownInTheErrorBoxAndTheLevelIsKept) {
+    const CancelRow row = GetParam();
+    pick(Qt::LeftButton, 3, 2);
+    clickOn(form->image2(), Qt::LeftButton, QPoint(20, 20));
+    form->memo1()->appendLine("typed by the user");
+    const LevelState before = form->level();
+    const Picture image1 = form->image1()->picture(), image2 = form->image2()->picture(),
+                  image3 = form->image3()->picture();
+    const QString memo = form->memo1()->toPlainText();
+
+    (this->*row.dialog)->outOfMemory = true;
+    click(row.button);
+
+    ASSERT_EQ(errors->texts.size(), 1u);
+    EXPECT_EQ(errors->texts[0], "Mémoire insuffisante.");
+    EXPECT_EQ(form->level().LevelMap, before.LevelMap);
+    EXPECT_EQ(form->level().FirstSelection, before.FirstSelection);
+    EXPECT_EQ(form->level().SecondSelection, before.SecondSelection);
+    EXPECT_EQ(form->level().PaintButton, before.PaintButton);
+    EXPECT_EQ(form->level().LevelListed, before.LevelListed);
+    EXPECT_EQ(form->image1()->picture(), image1);
+    EXPECT_EQ(form->image2()->picture(), image2);
+    EXPECT_EQ(form->image3()->picture(), image3);
+    EXPECT_EQ(form->memo1()->toPlainText(), memo);
+
+    // The window still works: the next command runs.
+    (this->*row.dialog)->outOfMemory = false;
+    click("Button3");
+    EXPECT_TRUE(form->level().LevelListed);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeDialogs, OutOfMemoryTest, ::testing::ValuesIn(dialogCommands),
                          [](const auto& info) { return std::string(info.param.button); });
 
 TEST(StartUpTest, WithoutADisplayTheEditorSaysSoInOneLineAndFails) {
@@ -343,6 +551,51 @@ TEST(StartUpTest, WithoutADisplayTheEditorSaysSoInOneLineAndFails) {
     EXPECT_TRUE(err.endsWith('\n'));
     EXPECT_TRUE(err.contains("display")) << err.constData();
 }
+
+// Qt's warnings while the application is being made still reach the user
+// when the window opens (here: Qt's own about the unset runtime folder).
+TEST(StartUpTest, QtsWarningsAtStartAreShownWhenTheWindowOpens) {
+    QProcess editor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    editor.setProcessEnvironment(env);
+    editor.setReadChannel(QProcess::StandardError);
+    editor.start(QStringLiteral(TUILAGE_BIN_DIR "/tuilage"), {});
+    ASSERT_TRUE(editor.waitForStarted(10000));
+    QByteArray err;
+    for (int i = 0; i < 100 && !err.contains("XDG_RUNTIME_DIR"); ++i) {
+        editor.waitForReadyRead(100);
+        err += editor.readAllStandardError();
+    }
+    editor.kill();
+    editor.waitForFinished(10000);
+    EXPECT_TRUE(err.contains("XDG_RUNTIME_DIR")) << err.constData();
+}
+
+// A display named but not there: the one line names it, not Qt's plugins.
+class UnreachableDisplayTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(UnreachableDisplayTest, SaysWhichDisplayCannotBeOpenedInOneLine) {
+    int number = 55;
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))) ++number;
+    const QString display = QStringLiteral(":%1").arg(number);
+    QProcess editor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
+    if (*GetParam()) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(GetParam()));
+    env.insert(QStringLiteral("DISPLAY"), display);
+    editor.setProcessEnvironment(env);
+    editor.start(QStringLiteral(TUILAGE_BIN_DIR "/tuilage"), {});
+    ASSERT_TRUE(editor.waitForFinished(10000));
+    EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(editor.exitCode(), 1);
+    EXPECT_EQ(QString::fromLocal8Bit(editor.readAllStandardError()),
+              QStringLiteral("tuilage: cannot open the display %1\n").arg(display));
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, UnreachableDisplayTest, ::testing::Values("", "xcb"),
+                         [](const auto& info) { return std::string(*info.param ? info.param : "default"); });
 
 }  // namespace
 }  // namespace tuilage::testing
