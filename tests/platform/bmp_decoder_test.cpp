@@ -442,12 +442,6 @@ TEST(BmpDecoder, BadFilesGiveTheirText) {
     }
 }
 
-struct Picture {
-    int width;
-    int height;
-    std::vector<Rgb> pixels;  // top row first
-};
-
 Bytes palettePicture(std::uint32_t bitCount, std::vector<Rgb> palette, Bytes pixels,
                      std::int32_t height = 2) {
     DibFields s;
@@ -498,7 +492,7 @@ TEST(BmpDecoder, DecodesEachKindOfPicture) {
     struct Case {
         const char* name;
         Bytes bytes;
-        Picture expected;
+        testing::ExpectedPixels expected;
     };
     const Case cases[] = {
         {"8 bits, bottom-up", base(), {3, 2, basePixels}},
@@ -553,16 +547,7 @@ TEST(BmpDecoder, DecodesEachKindOfPicture) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Bitmap decoded;
-        try {
-            decoded = decodeBmp(c.bytes);
-        } catch (const Error& e) {
-            ADD_FAILURE() << e.what();
-            continue;
-        }
-        EXPECT_EQ(decoded.width(), c.expected.width);
-        EXPECT_EQ(decoded.height(), c.expected.height);
-        EXPECT_EQ(testing::pixelsOf(decoded), c.expected.pixels);
+        testing::expectPixels([](const Bytes& b) { return decodeBmp(b); }, c.bytes, c.expected);
     }
 }
 
@@ -578,7 +563,7 @@ TEST(BmpDecoder, RunLengthCodingCutsAtTheEdgesAndLeavesTheFirstColour) {
     struct Case {
         const char* name;
         Bytes bytes;
-        Picture expected;
+        testing::ExpectedPixels expected;
     };
     const Case cases[] = {
         {"runs, literal, move, end of line, run past the edge",
@@ -598,16 +583,7 @@ TEST(BmpDecoder, RunLengthCodingCutsAtTheEdgesAndLeavesTheFirstColour) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Bitmap decoded;
-        try {
-            decoded = decodeBmp(c.bytes);
-        } catch (const Error& e) {
-            ADD_FAILURE() << e.what();
-            continue;
-        }
-        EXPECT_EQ(decoded.width(), c.expected.width);
-        EXPECT_EQ(decoded.height(), c.expected.height);
-        EXPECT_EQ(testing::pixelsOf(decoded), c.expected.pixels);
+        testing::expectPixels([](const Bytes& b) { return decodeBmp(b); }, c.bytes, c.expected);
     }
 }
 

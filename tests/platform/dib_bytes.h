@@ -2,6 +2,8 @@
 // tests, so that each case states the one field it gets wrong.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -114,5 +116,27 @@ std::string errorOf(Decode decode, const Bytes& bytes) {
 }
 
 inline std::vector<Rgb> pixelsOf(const Bitmap& b) { return b.pixels(); }
+
+// The pixels a decoder should give.
+struct ExpectedPixels {
+    int width;
+    int height;
+    std::vector<Rgb> pixels;  // top row first
+};
+
+// Decodes bytes and checks them against expected; a raised text fails the case.
+template <typename Decode>
+void expectPixels(Decode decode, const Bytes& bytes, const ExpectedPixels& expected) {
+    Bitmap decoded;
+    try {
+        decoded = decode(bytes);
+    } catch (const Error& e) {
+        ADD_FAILURE() << e.what();
+        return;
+    }
+    EXPECT_EQ(decoded.width(), expected.width);
+    EXPECT_EQ(decoded.height(), expected.height);
+    EXPECT_EQ(pixelsOf(decoded), expected.pixels);
+}
 
 }  // namespace tuilage::testing

@@ -92,18 +92,12 @@ Bitmap pattern(int width, int height) {
     return bitmap;
 }
 
-struct Picture {
-    int width;
-    int height;
-    std::vector<Rgb> pixels;  // top row first
-};
-
 TEST(IcoDecoder, ShowsTheImageOverWhite) {
     const Bitmap png = pattern(3, 2);
     struct Case {
         const char* name;
         Bytes icon;
-        Picture expected;
+        testing::ExpectedPixels expected;
     };
     const Case cases[] = {
         {"1 bit, mask clears the top right",
@@ -146,16 +140,7 @@ TEST(IcoDecoder, ShowsTheImageOverWhite) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Bitmap decoded;
-        try {
-            decoded = decodeIco(c.icon);
-        } catch (const Error& e) {
-            ADD_FAILURE() << e.what();
-            continue;
-        }
-        EXPECT_EQ(decoded.width(), c.expected.width);
-        EXPECT_EQ(decoded.height(), c.expected.height);
-        EXPECT_EQ(testing::pixelsOf(decoded), c.expected.pixels);
+        testing::expectPixels([](const Bytes& b) { return decodeIco(b); }, c.icon, c.expected);
     }
 }
 
