@@ -21,10 +21,6 @@ std::vector<std::string> splitLines(std::string_view text) {
     return lines;
 }
 
-void LineList::appendText(std::string_view text) {
-    for (auto& line : splitLines(text)) lines_.push_back(std::move(line));
-}
-
 std::string_view LineList::line(std::size_t i) const {
     if (i >= lines_.size()) return {};
     return std::string_view(lines_[i]).substr(0, maxLineChars);

@@ -16,8 +16,6 @@ public:
 
     void clear() { lines_.clear(); }
     void append(std::string line) { lines_.push_back(std::move(line)); }
-    // Appends every line of text, each ended by "\n" (the listings' form).
-    void appendText(std::string_view text);
 
     std::size_t size() const { return lines_.size(); }
     const std::vector<std::string>& lines() const { return lines_; }

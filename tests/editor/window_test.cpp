@@ -456,6 +456,31 @@ struct CancelRow {
 
 void PrintTo(const CancelRow& row, std::ostream* out) { *out << row.button; }
 
+// Everything a command may change, to check that one changed nothing.
+struct WindowState {
+    CellMap map;
+    TileSelection first, second;
+    std::uint8_t paintButton;
+    bool levelListed;
+    Picture image1, image2, image3;
+    QString memo, label;
+    bool operator==(const WindowState&) const = default;
+};
+
+WindowState windowState(TForm1& form) {
+    const LevelState& level = form.level();
+    return {level.LevelMap,
+            level.FirstSelection,
+            level.SecondSelection,
+            level.PaintButton,
+            level.LevelListed,
+            form.image1()->picture(),
+            form.image2()->picture(),
+            form.image3()->picture(),
+            form.memo1()->toPlainText(),
+            form.findChild<QLabel*>(QStringLiteral("Label1"))->text()};
+}
+
 class CancelledDialogTest : public WindowTest, public ::testing::WithParamInterface<CancelRow> {};
 
 TEST_P(CancelledDialogTest, EndsTheCommandWithNothingChanged) {
@@ -470,10 +495,7 @@ TEST_P(CancelledDialogTest, EndsTheCommandWithNothingChanged) {
     clickOn(form->image2(), Qt::LeftButton, QPoint(20, 20));
     form->memo1()->appendLine("typed by the user");
 
-    const LevelState before = form->level();
-    const Picture image1 = form->image1()->picture(), image2 = form->image2()->picture(),
-                  image3 = form->image3()->picture();
-    const QString memo = form->memo1()->toPlainText(), label = label1();
+    const WindowState before = windowState(*form);
     const std::string earlierBytes = readFile(earlier);
     errors->texts.clear();
 
@@ -481,13 +503,7 @@ TEST_P(CancelledDialogTest, EndsTheCommandWithNothingChanged) {
 
     EXPECT_TRUE((this->*row.dialog)->answers.empty());
     EXPECT_TRUE(errors->texts.empty());
-    EXPECT_EQ(form->level().LevelMap, before.LevelMap);
-    EXPECT_EQ(form->level().FirstSelection, before.FirstSelection);
-    EXPECT_EQ(form->image1()->picture(), image1);
-    EXPECT_EQ(form->image2()->picture(), image2);
-    EXPECT_EQ(form->image3()->picture(), image3);
-    EXPECT_EQ(form->memo1()->toPlainText(), memo);
-    EXPECT_EQ(label1(), label);
+    EXPECT_TRUE(windowState(*form) == before);
     EXPECT_EQ(readFile(earlier), earlierBytes);
 }
 
@@ -507,25 +523,14 @@ TEST_P(OutOfMemoryTest, IsShownInTheErrorBoxAndTheLevelIsKept) {
     pick(Qt::LeftButton, 3, 2);
     clickOn(form->image2(), Qt::LeftButton, QPoint(20, 20));
     form->memo1()->appendLine("typed by the user");
-    const LevelState before = form->level();
-    const Picture image1 = form->image1()->picture(), image2 = form->image2()->picture(),
-                  image3 = form->image3()->picture();
-    const QString memo = form->memo1()->toPlainText();
+    const WindowState before = windowState(*form);
 
     (this->*row.dialog)->outOfMemory = true;
     click(row.button);
 
     ASSERT_EQ(errors->texts.size(), 1u);
     EXPECT_EQ(errors->texts[0], "Mémoire insuffisante.");
-    EXPECT_EQ(form->level().LevelMap, before.LevelMap);
-    EXPECT_EQ(form->level().FirstSelection, before.FirstSelection);
-    EXPECT_EQ(form->level().SecondSelection, before.SecondSelection);
-    EXPECT_EQ(form->level().PaintButton, before.PaintButton);
-    EXPECT_EQ(form->level().LevelListed, before.LevelListed);
-    EXPECT_EQ(form->image1()->picture(), image1);
-    EXPECT_EQ(form->image2()->picture(), image2);
-    EXPECT_EQ(form->image3()->picture(), image3);
-    EXPECT_EQ(form->memo1()->toPlainText(), memo);
+    EXPECT_TRUE(windowState(*form) == before);
 
     // The window still works: the next command runs.
     (this->*row.dialog)->outOfMemory = false;
