@@ -1,0 +1,27 @@
+// The table of tuilage-asm's commands, in the order the usage and --help list them.
+//
+// To add a command: write cli/NAME_command.cpp, which includes this header and
+// defines `const Command NAMECommand{name, summary, usage, options, run}`;
+// declare it below and add it to commandTable (cli/CMakeLists.txt picks up
+// every *_command.cpp). `run` first checks its operands (oneOperand,
+// optionalOperand, or its own UsageError) and only then reads files; it hands
+// its bytes, text or binary, to Invocation::deliver, which does -o, --check and
+// standard output, and reports warnings with Invocation::warn.
+//
+// To add an option: list it in the command's `options` array, either a shared
+// one from options.h or its own `Option{"--name", "VALUE", "help line"}` (empty
+// VALUE for a flag), and read it in `run` with has() or value(). An option that
+// several commands take is defined once in options.h, so --help lists it once.
+#pragma once
+
+#include "cli/options.h"
+
+namespace tuilage {
+
+extern const Command levelCommand;
+extern const Command tilesCommand;
+extern const Command renderCommand;
+
+inline constexpr const Command* commandTable[] = {&levelCommand, &tilesCommand, &renderCommand};
+
+}  // namespace tuilage

@@ -1,0 +1,28 @@
+// The inputs tuilage-asm's commands share: a level text file (or standard
+// input for "-") walked cell by cell, and a tile sheet picture.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "level/level_file.h"
+#include "platform/bitmap.h"
+#include "platform/line_list.h"
+
+namespace tuilage {
+
+// The level text file as the editor's text area holds it after loading it;
+// "-" reads standard input.
+LineList readLevelText(const std::string& path);
+
+// Walks the cells in the editor's load order, stopping at the first bad field.
+template <typename Store>
+void forEachCell(const LineList& lines, Store&& store) {
+    loadLevelCells([&lines](int row) { return lines.line(static_cast<std::size_t>(row)); }, store);
+}
+
+// The sheet picture at path (bmp, ico, emf, wmf, png), or the built-in one.
+Bitmap loadSheet(const std::optional<std::string>& path);
+
+}  // namespace tuilage

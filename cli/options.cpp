@@ -1,0 +1,161 @@
+// tuilage-asm's shared command-line handling: parsing, the help built from the
+// command table, and delivering output.
+#include "cli/options.h"
+
+#include <algorithm>
+
+#include "platform/error.h"
+#include "platform/file_io.h"
+#include "platform/messages.h"
+
+namespace tuilage {
+namespace {
+
+constexpr std::size_t commandColumn = 8;
+constexpr std::size_t optionColumn = 14;
+
+// "  " + head padded to column, then the lines of text, the later ones indented
+// under the first.
+void appendEntry(std::string& out, std::string_view head, std::size_t column, std::string_view text) {
+    out += "  ";
+    out += head;
+    out.append(head.size() < column ? column - head.size() : 1, ' ');
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        out += text.substr(start, end - start);
+        out += '\n';
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+        out.append(2 + column, ' ');
+    }
+}
+
+std::string optionHead(const Option& option) {
+    std::string head(option.name);
+    if (!option.valueName.empty()) head += " " + std::string(option.valueName);
+    return head;
+}
+
+bool declares(const Command& command, std::string_view name) {
+    return std::any_of(command.options.begin(), command.options.end(),
+                       [name](const Option& option) { return option.name == name; });
+}
+
+}  // namespace
+
+std::string usageText(CommandTable table) {
+    std::string out;
+    for (const Command* command : table) {
+        out += out.empty() ? "usage: " : "       ";
+        out += "tuilage-asm " + std::string(command->name) + " " + std::string(command->usage) + "\n";
+    }
+    out += out.empty() ? "usage: " : "       ";
+    out += "tuilage-asm --help | --version\n";
+    return out;
+}
+
+std::string helpText(CommandTable table) {
+    std::string out = usageText(table) + "\n";
+    for (const Command* command : table) appendEntry(out, command->name, commandColumn, command->summary);
+    out += "\n";
+    std::vector<std::string_view> listed;
+    for (const Command* command : table) {
+        for (const Option& option : command->options) {
+            if (option.help.empty() || std::find(listed.begin(), listed.end(), option.name) != listed.end()) {
+                continue;
+            }
+            listed.push_back(option.name);
+            appendEntry(out, optionHead(option), optionColumn, option.help);
+        }
+    }
+    out += "\nErrors go to standard error with exit status 1; usage errors exit with 2.\n";
+    return out;
+}
+
+void Invocation::parse(std::span<char* const> args, CommandTable table) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        const auto option = std::find_if(command_.options.begin(), command_.options.end(),
+                                         [arg](const Option& o) { return o.name == arg; });
+        if (option != command_.options.end()) {
+            if (option->valueName.empty()) {
+                given_.emplace_back(option->name, std::string());
+            } else {
+                if (i + 1 >= args.size()) throw UsageError{std::string(arg) + " needs a value"};
+                given_.emplace_back(option->name, args[++i]);
+            }
+        } else if (arg == "--") {
+            operands_.insert(operands_.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            break;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            const bool elsewhere = std::any_of(table.begin(), table.end(),
+                                               [arg](const Command* c) { return declares(*c, arg); });
+            if (elsewhere) throw UsageError{std::string(command_.name) + " has no " + std::string(arg)};
+            throw UsageError{"unknown option " + std::string(arg)};
+        } else {
+            operands_.emplace_back(arg);
+        }
+    }
+    if (has(outOption) && has(checkOption)) throw UsageError{"-o and --check exclude each other"};
+}
+
+const std::string& Invocation::oneOperand(std::string_view what) const {
+    if (operands_.size() != 1) {
+        throw UsageError{std::string(command_.name) + " needs one " + std::string(what)};
+    }
+    return operands_[0];
+}
+
+std::optional<std::string> Invocation::optionalOperand(std::string_view what) const {
+    if (operands_.size() > 1) {
+        throw UsageError{std::string(command_.name) + " takes one " + std::string(what) + " at most"};
+    }
+    if (operands_.empty()) return std::nullopt;
+    return operands_[0];
+}
+
+bool Invocation::has(const Option& option) const {
+    return std::any_of(given_.begin(), given_.end(),
+                       [&option](const auto& g) { return g.first == option.name; });
+}
+
+std::optional<std::string> Invocation::value(const Option& option) const {
+    const auto last = std::find_if(given_.rbegin(), given_.rend(),
+                                   [&option](const auto& g) { return g.first == option.name; });
+    if (last == given_.rend()) return std::nullopt;
+    return last->second;
+}
+
+int Invocation::deliver(std::string_view bytes) {
+    if (const std::optional<std::string> check = value(checkOption)) {
+        std::vector<std::uint8_t> current;
+        const ReadResult read = readFileCapped(*check, bytes.size(), current);
+        if (read == ReadResult::cannotOpen) throw Error(formatMessage(msg::cannotOpenFile, *check));
+        if (read == ReadResult::ok &&
+            std::string_view(reinterpret_cast<const char*>(current.data()), current.size()) == bytes) {
+            return 0;
+        }
+        printDiagnostic(err_, *check + " is out of date");
+        return 1;
+    }
+    if (const std::optional<std::string> out = value(outOption)) {
+        writeFileAtomic(*out, bytes);
+        return 0;
+    }
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size() || std::fflush(out_) != 0) {
+        throw Error(std::string(msg::streamWriteError));
+    }
+    return 0;
+}
+
+void Invocation::warn(std::string_view text) {
+    ++warnings_;
+    printDiagnostic(err_, "warning: " + std::string(text));
+}
+
+void printDiagnostic(std::FILE* err, std::string_view text) {
+    const std::string line = "tuilage-asm: " + std::string(text) + "\n";
+    std::fwrite(line.data(), 1, line.size(), err);
+}
+
+}  // namespace tuilage

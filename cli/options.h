@@ -1,0 +1,102 @@
+// tuilage-asm's shared command-line handling: the options a command declares,
+// parsing them, and writing a command's output, warnings and errors.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tuilage {
+
+// A wrong command line: printed with the usage, exit status 2.
+struct UsageError {
+    std::string text;
+};
+
+// One option a command accepts. A value option takes the next argument,
+// whatever it looks like; a flag takes none.
+struct Option {
+    std::string_view name;       // "-o", "--crlf"
+    std::string_view valueName;  // "OUT"; empty for a flag
+    std::string_view help;       // --help's lines, '\n' between them; empty: not listed
+};
+
+// The options several commands share, each described once in --help.
+inline constexpr Option outOption{"-o", "OUT",
+                                  "write to OUT (replaced atomically) instead of standard output"};
+inline constexpr Option checkOption{"--check", "FILE",
+                                    "exit 0 when FILE already holds exactly what would be written,\n"
+                                    "else exit 1"};
+inline constexpr Option crlfOption{"--crlf", "", "end lines with CR LF instead of LF"};
+inline constexpr Option sheetOption{"--sheet", "SHEET", ""};  // render's summary tells it
+
+class Invocation;
+
+// One row of the command table.
+struct Command {
+    std::string_view name;
+    std::string_view summary;  // --help's lines, '\n' between them
+    std::string_view usage;    // what follows "tuilage-asm NAME " in the usage
+    std::span<const Option> options;
+    // The command's work: may raise UsageError before touching any file,
+    // and Error; returns the exit status.
+    int (*run)(Invocation&);
+};
+
+using CommandTable = std::span<const Command* const>;
+
+// The usage lines, and the full --help text (usage, commands, options).
+std::string usageText(CommandTable table);
+std::string helpText(CommandTable table);
+
+// What a command works with: its operands, the options it was given, and
+// where its output, warnings and errors go.
+class Invocation {
+public:
+    Invocation(const Command& command, std::FILE* out, std::FILE* err)
+        : command_(command), out_(out), err_(err) {}
+
+    // Parses args (everything after the command's name): the command's
+    // options in any order, "--" ending them; a lone "-" is an operand (standard
+    // input). An option of another command is refused as "NAME has no OPTION".
+    void parse(std::span<char* const> args, CommandTable table);
+
+    const Command& command() const { return command_; }
+    const std::vector<std::string>& operands() const { return operands_; }
+    // Raises "NAME needs one WHAT" unless exactly one operand was given.
+    const std::string& oneOperand(std::string_view what) const;
+    // Raises "NAME takes one WHAT at most" when more than one was given.
+    std::optional<std::string> optionalOperand(std::string_view what) const;
+
+    bool has(const Option& option) const;
+    // The value given last for option, if any.
+    std::optional<std::string> value(const Option& option) const;
+    // "\r\n" with --crlf, else "\n".
+    std::string_view lineEnd() const { return has(crlfOption) ? "\r\n" : "\n"; }
+
+    // Delivers the command's output, bytes exactly as they are (text or
+    // binary): compared with --check FILE, written atomically to -o OUT, or
+    // written to standard output. Returns the exit status.
+    int deliver(std::string_view bytes);
+
+    // "tuilage-asm: warning: TEXT" on standard error.
+    void warn(std::string_view text);
+    int warnings() const { return warnings_; }
+
+private:
+    const Command& command_;
+    std::FILE* out_;
+    std::FILE* err_;
+    std::vector<std::string> operands_;
+    std::vector<std::pair<std::string_view, std::string>> given_;
+    int warnings_ = 0;
+};
+
+// "tuilage-asm: TEXT" and a line end on err, written whole (the text may hold a NUL).
+void printDiagnostic(std::FILE* err, std::string_view text);
+
+}  // namespace tuilage
