@@ -15,6 +15,20 @@ const std::string goodListing = levelDir + "/varied.asm";
 const std::string badLevel = levelDir + "/blank_inside.txt";
 const std::string badLevelText = "tuilage-asm: '1 2' n'est pas une valeur entière correcte.\n";
 
+// The number of lines of text when every line ends in eol ("\n" or "\r\n")
+// and no other CR or LF occurs; -1 otherwise.
+long linesEndingIn(const std::string& text, const std::string& eol) {
+    long lines = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && (eol != "\r\n" || i + 1 >= text.size() || text[i + 1] != '\n')) return -1;
+        if (text[i] == '\n') {
+            if (eol == "\r\n" && (i == 0 || text[i - 1] != '\r')) return -1;
+            ++lines;
+        }
+    }
+    return !text.empty() && text.back() != '\n' ? -1 : lines;
+}
+
 std::string crlf(const std::string& lf) {
     std::string out;
     for (const char c : lf) {

@@ -11,8 +11,6 @@
 #include <QTest>
 #include <QWindow>
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -26,8 +24,9 @@
 #include "editor/picture_view.h"
 #include "platform/bitmap.h"
 #include "platform/picture.h"
+#include "support/files.h"
 
-namespace tuilage::testing {
+namespace tuilage::test {
 
 // Answers queued by the test: a name to confirm, or nullopt to cancel; or
 // memory running out while the dialog is shown.
@@ -58,16 +57,6 @@ public:
     void show(const std::string& text) override { texts.push_back(text); }
     std::vector<std::string> texts;
 };
-
-inline void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // A 24-bit bottom-up Windows bitmap file of the picture.
 inline std::string bmpFile(const Bitmap& bitmap) {
@@ -201,4 +190,4 @@ public:
     Qt::MouseButtons held;
 };
 
-}  // namespace tuilage::testing
+}  // namespace tuilage::test

@@ -7,7 +7,7 @@
 #include "editor_fixture.h"
 #include "level/level_file.h"
 
-namespace tuilage::testing {
+namespace tuilage::test {
 namespace {
 
 // Row row of a level whose cell (column, row) holds (row * 7 + column * 3) % 256.
@@ -55,7 +55,7 @@ TEST_F(LevelFileTest, SaveThenLoadGivesTheSameNumbersPictureAndBytes) {
     const std::string file = path("level.txt");
     save(file);
     ASSERT_TRUE(errors->texts.empty()) << errors->texts.front();
-    const std::string bytes = readFile(file);
+    const std::string bytes = readBytes(file);
     ASSERT_EQ(bytes.size(), 32u * 194u);
     EXPECT_EQ(bytes.substr(0, 6), "035007");
     EXPECT_EQ(form->memo1()->lineCount(), 32u);
@@ -77,7 +77,7 @@ TEST_F(LevelFileTest, SaveThenLoadGivesTheSameNumbersPictureAndBytes) {
 
     const std::string again = path("again.txt");
     save(again);
-    EXPECT_EQ(readFile(again), bytes);
+    EXPECT_EQ(readBytes(again), bytes);
 }
 
 TEST_F(LevelFileTest, AFileOfThirtyOneLinesStopsAtRow31WithEarlierRowsDone) {
@@ -90,7 +90,7 @@ TEST_F(LevelFileTest, AFileOfThirtyOneLinesStopsAtRow31WithEarlierRowsDone) {
     std::string text;
     for (int row = 0; row < 31; ++row) text += digitsLine(row) + "\r\n";
     const std::string file = path("short.txt");
-    writeFile(file, text);
+    writeBytes(file, text);
     load(file);
 
     ASSERT_EQ(errors->texts.size(), 1u);
@@ -121,7 +121,7 @@ TEST_F(LevelFileTest, ABadFieldLeavesEarlierCellsDoneAndLaterOnesUntouched) {
     std::string lines = text;
     lines.replace(0, 3, "017");
     const std::string file = path("bad.txt");
-    writeFile(file, lines);
+    writeBytes(file, lines);
     form->level().setCell(11, 5, 99);
     form->level().setCell(0, 6, 98);
     load(file);
@@ -139,7 +139,7 @@ TEST_F(LevelFileTest, NumbersOutsideTheSheetRoundTrip) {
     text.replace(0, 6, "-05300");
     text.replace(194 + 189, 3, "999");
     const std::string file = path("outside.txt");
-    writeFile(file, text);
+    writeBytes(file, text);
     load(file);
     ASSERT_TRUE(errors->texts.empty()) << errors->texts.front();
     EXPECT_EQ(form->level().getCell(0, 0), -5);
@@ -147,7 +147,7 @@ TEST_F(LevelFileTest, NumbersOutsideTheSheetRoundTrip) {
     EXPECT_EQ(form->level().getCell(63, 1), 999);
     const std::string saved = path("saved.txt");
     save(saved);
-    EXPECT_EQ(readFile(saved), text);
+    EXPECT_EQ(readBytes(saved), text);
 }
 
 TEST_F(LevelFileTest, LoadingAMissingFileEmptiesTheTextAreaAndChangesNothingElse) {
@@ -188,14 +188,14 @@ private:
 TEST_F(LevelFileTest, AFailedSaveLeavesTheOldFileUntouchedAndTheLinesShown) {
     paintSomeCells();
     const std::string file = path("level.txt");
-    writeFile(file, "the old level\r\n");
+    writeBytes(file, "the old level\r\n");
     {
         FileSizeLimit limit(100);
         save(file);
     }
     ASSERT_EQ(errors->texts.size(), 1u);
     EXPECT_EQ(errors->texts[0], "Erreur d'écriture dans le flux.");
-    EXPECT_EQ(readFile(file), "the old level\r\n");
+    EXPECT_EQ(readBytes(file), "the old level\r\n");
     EXPECT_EQ(form->memo1()->lineCount(), 32u);
 
     const std::string nowhere = path("no-such-folder/level.txt");
@@ -208,4 +208,4 @@ TEST_F(LevelFileTest, AFailedSaveLeavesTheOldFileUntouchedAndTheLinesShown) {
 }
 
 }  // namespace
-}  // namespace tuilage::testing
+}  // namespace tuilage::test

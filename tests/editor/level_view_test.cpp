@@ -2,7 +2,7 @@
 // view, the "Aire" stamp, the listed flag, the pointer held until release.
 #include "editor_fixture.h"
 
-namespace tuilage::testing {
+namespace tuilage::test {
 namespace {
 
 class LevelViewTest : public WindowTest {
@@ -220,4 +220,4 @@ TEST_F(LevelViewTest, LosingThePointerWhileAButtonIsHeldStopsPainting) {
 }
 
 }  // namespace
-}  // namespace tuilage::testing
+}  // namespace tuilage::test

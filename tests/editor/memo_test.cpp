@@ -5,7 +5,7 @@
 #include "editor_fixture.h"
 #include "platform/error.h"
 
-namespace tuilage::testing {
+namespace tuilage::test {
 namespace {
 
 TEST(MemoTest, AnEmptyAreaHasNoLineAndReadsEmptyPastTheEnd) {
@@ -52,7 +52,7 @@ TEST(MemoTest, EveryByteSurvivesLoadingReadingAndSaving) {
         if (b != '\r' && b != '\n') bytes += static_cast<char>(b);
     }
     const std::string in = dir.filePath(QStringLiteral("in.txt")).toStdString();
-    writeFile(in, bytes + "\nsecond\rthird\r\n\r\nlast");
+    writeBytes(in, bytes + "\nsecond\rthird\r\n\r\nlast");
     Memo memo;
     memo.loadFromFile(in);
     ASSERT_EQ(memo.lineCount(), 5u);
@@ -63,7 +63,7 @@ TEST(MemoTest, EveryByteSurvivesLoadingReadingAndSaving) {
     EXPECT_EQ(memo.line(4), "last");
     const std::string out = dir.filePath(QStringLiteral("out.txt")).toStdString();
     memo.saveToFile(out);
-    EXPECT_EQ(readFile(out), bytes + "\r\nsecond\r\nthird\r\n\r\nlast\r\n");
+    EXPECT_EQ(readBytes(out), bytes + "\r\nsecond\r\nthird\r\n\r\nlast\r\n");
 }
 
 TEST(MemoTest, AFileThatCannotBeLoadedLeavesTheAreaAsItWas) {
@@ -78,11 +78,11 @@ TEST(MemoTest, AFileThatCannotBeLoadedLeavesTheAreaAsItWas) {
         EXPECT_EQ(std::string(error.what()), "Impossible d'ouvrir le fichier " + missing);
     }
     const std::string huge = dir.filePath(QStringLiteral("huge.txt")).toStdString();
-    writeFile(huge, std::string(LineList::maxFileBytes + 1, 'x'));
+    writeBytes(huge, std::string(LineList::maxFileBytes + 1, 'x'));
     EXPECT_THROW(memo.loadFromFile(huge), Error);
     ASSERT_EQ(memo.lineCount(), 1u);
     EXPECT_EQ(memo.line(0), "kept");
 }
 
 }  // namespace
-}  // namespace tuilage::testing
+}  // namespace tuilage::test

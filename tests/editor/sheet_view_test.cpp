@@ -5,7 +5,7 @@
 #include "platform/decoders.h"
 #include "resources/embedded.h"
 
-namespace tuilage::testing {
+namespace tuilage::test {
 namespace {
 
 // The clean sheet with the two marks as the user sees them: green along the
@@ -187,7 +187,7 @@ TEST_F(WindowTest, LoadingASheetReplacesBothPicturesAndKeepsTheSelections) {
     pick(Qt::RightButton, 4, 5);
     const Bitmap sheet = testSheet();
     const std::string file = path("Sheet.BMP");
-    writeFile(file, bmpFile(sheet));
+    writeBytes(file, bmpFile(sheet));
     pictureDialog->answers = {file};
     click("Button1");
     ASSERT_TRUE(errors->texts.empty()) << errors->texts.front();
@@ -213,7 +213,7 @@ TEST_P(LoadErrorTest, ShowsTheTextAndLeavesBothPicturesAsTheyWere) {
     pick(Qt::LeftButton, 1, 1);
     const Picture image1 = form->image1()->picture(), image3 = form->image3()->picture();
     const std::string file = path(row.file);
-    if (row.bytes) writeFile(file, *row.bytes);
+    if (row.bytes) writeBytes(file, *row.bytes);
     pictureDialog->answers = {file};
     click("Button1");
     ASSERT_EQ(errors->texts.size(), 1u);
@@ -259,4 +259,4 @@ TEST_F(WindowTest, ListingsAreAppendedAfterWhatTheTextAreaHolds) {
 }
 
 }  // namespace
-}  // namespace tuilage::testing
+}  // namespace tuilage::test

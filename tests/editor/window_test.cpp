@@ -25,7 +25,7 @@
 #include "platform/messages.h"
 #include "resources/embedded.h"
 
-namespace tuilage::testing {
+namespace tuilage::test {
 namespace {
 
 struct ControlRow {
@@ -189,7 +189,7 @@ TEST(QtErrorBoxTest, ShowsACriticalBoxWithTheTextTheProgramTitleAndOneOkButton) 
 TEST(QtFileDialogTest, PictureDialogOffersTheEightFiltersInOrderAndRemembersTheLastConfirmed) {
     QTemporaryDir dir;
     const QString sheet = dir.filePath(QStringLiteral("sheet.png"));
-    writeFile(sheet.toStdString(), "not even a png");
+    writeBytes(sheet.toStdString(), "not even a png");
     QWidget parent;
     QtFileDialog dialog(QtFileDialog::Kind::openPicture, &parent);
     ASSERT_TRUE(dialog.dialog()->testOption(QFileDialog::DontUseNativeDialog));
@@ -288,10 +288,10 @@ TEST_P(PreviewTest, ShowsOnlyPicturesSmallEnoughToDecodeAtOnce) {
     const PreviewRow row = GetParam();
     QTemporaryDir dir;
     const QString small = dir.filePath(QStringLiteral("small.bmp"));
-    writeFile(small.toStdString(), bmpFile(testSheet()));
+    writeBytes(small.toStdString(), bmpFile(testSheet()));
     const QString file = dir.filePath(QString::fromLatin1(row.name));
     const std::string bytes = row.bytes();
-    writeFile(file.toStdString(), bytes);
+    writeBytes(file.toStdString(), bytes);
     if (row.decodable) {
         const std::string extension = QFileInfo(file).suffix().toStdString();
         EXPECT_NO_THROW(decodePicture(
@@ -354,7 +354,7 @@ QString nameField(QFileDialog* dialog) {
 TEST(QtFileDialogTest, ACancelledRunLeavesNoNameForTheNextOne) {
     QTemporaryDir dir;
     const QString confirmed = dir.filePath(QStringLiteral("confirmed.bmp"));
-    writeFile(confirmed.toStdString(), bmpFile(testSheet()));
+    writeBytes(confirmed.toStdString(), bmpFile(testSheet()));
     for (auto kind : {QtFileDialog::Kind::openPicture, QtFileDialog::Kind::open, QtFileDialog::Kind::save}) {
         SCOPED_TRACE(static_cast<int>(kind));
         QWidget parent;
@@ -427,7 +427,7 @@ TEST(QtFileDialogTest, SaveDialogNeverAsksBeforeOverwritingAndHasNoFilter) {
 
     QTemporaryDir dir;
     const QString existing = dir.filePath(QStringLiteral("level.txt"));
-    writeFile(existing.toStdString(), "old");
+    writeBytes(existing.toStdString(), "old");
     bool asked = false;
     QTimer timer;
     timer.setInterval(10);
@@ -488,7 +488,7 @@ TEST_P(CancelledDialogTest, EndsTheCommandWithNothingChanged) {
     const std::string button = row.button;
     // Something to lose: a confirmed earlier run, painted cells and text.
     const std::string earlier = path("earlier");
-    writeFile(earlier, button == "Button1" ? bmpFile(testSheet()) : std::string(192, '1') + "\r\n");
+    writeBytes(earlier, button == "Button1" ? bmpFile(testSheet()) : std::string(192, '1') + "\r\n");
     (this->*row.dialog)->answers = {earlier, std::nullopt};
     click(row.button);
     pick(Qt::LeftButton, 3, 2);
@@ -496,7 +496,7 @@ TEST_P(CancelledDialogTest, EndsTheCommandWithNothingChanged) {
     form->memo1()->appendLine("typed by the user");
 
     const WindowState before = windowState(*form);
-    const std::string earlierBytes = readFile(earlier);
+    const std::string earlierBytes = readBytes(earlier);
     errors->texts.clear();
 
     click(row.button);
@@ -504,7 +504,7 @@ TEST_P(CancelledDialogTest, EndsTheCommandWithNothingChanged) {
     EXPECT_TRUE((this->*row.dialog)->answers.empty());
     EXPECT_TRUE(errors->texts.empty());
     EXPECT_TRUE(windowState(*form) == before);
-    EXPECT_EQ(readFile(earlier), earlierBytes);
+    EXPECT_EQ(readBytes(earlier), earlierBytes);
 }
 
 const CancelRow dialogCommands[] = {{"Button1", &WindowTest::pictureDialog},
@@ -603,4 +603,4 @@ INSTANTIATE_TEST_SUITE_P(Platforms, UnreachableDisplayTest, ::testing::Values(""
                          [](const auto& info) { return std::string(*info.param ? info.param : "default"); });
 
 }  // namespace
-}  // namespace tuilage::testing
+}  // namespace tuilage::test

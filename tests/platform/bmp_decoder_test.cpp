@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,21 +20,15 @@
 namespace tuilage {
 namespace {
 
-using testing::bmpBytes;
-using testing::Bytes;
-using testing::DibFields;
-using testing::set16;
-using testing::set32;
+using test::bmpBytes;
+using test::Bytes;
+using test::DibFields;
+using test::set16;
+using test::set32;
 
 const std::filesystem::path suiteDir = std::filesystem::path(TUILAGE_TEST_DATA) / "bmp";
 
-Bytes readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << path;
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::string bmpError(const Bytes& bytes) { return testing::errorOf(decodeBmp, bytes); }
+std::string bmpError(const Bytes& bytes) { return test::errorOf(decodeBmp, bytes); }
 
 // What each suite file must give.
 enum class Outcome {
@@ -236,7 +229,7 @@ class BmpSuite : public ::testing::TestWithParam<SuiteCase> {};
 
 TEST_P(BmpSuite, GivesItsOutcome) {
     const SuiteCase& c = GetParam();
-    const Bytes bytes = readFile(suiteDir / c.file);
+    const Bytes bytes = test::readByteVector(suiteDir / c.file);
     ASSERT_FALSE(bytes.empty());
     if (c.outcome == Outcome::fails) {
         EXPECT_EQ(bmpError(bytes), c.expected);
@@ -253,7 +246,7 @@ TEST_P(BmpSuite, GivesItsOutcome) {
         EXPECT_EQ(ours.height(), c.height);
         return;
     }
-    const Bitmap ref = decodePng(readFile(suiteDir / "reference" / std::string(c.expected)));
+    const Bitmap ref = decodePng(test::readByteVector(suiteDir / "reference" / std::string(c.expected)));
     EXPECT_TRUE(agrees(ours, ref, c));
 }
 
@@ -492,7 +485,7 @@ TEST(BmpDecoder, DecodesEachKindOfPicture) {
     struct Case {
         const char* name;
         Bytes bytes;
-        testing::ExpectedPixels expected;
+        test::ExpectedPixels expected;
     };
     const Case cases[] = {
         {"8 bits, bottom-up", base(), {3, 2, basePixels}},
@@ -547,7 +540,7 @@ TEST(BmpDecoder, DecodesEachKindOfPicture) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::expectPixels([](const Bytes& b) { return decodeBmp(b); }, c.bytes, c.expected);
+        test::expectPixels([](const Bytes& b) { return decodeBmp(b); }, c.bytes, c.expected);
     }
 }
 
@@ -563,7 +556,7 @@ TEST(BmpDecoder, RunLengthCodingCutsAtTheEdgesAndLeavesTheFirstColour) {
     struct Case {
         const char* name;
         Bytes bytes;
-        testing::ExpectedPixels expected;
+        test::ExpectedPixels expected;
     };
     const Case cases[] = {
         {"runs, literal, move, end of line, run past the edge",
@@ -583,7 +576,7 @@ TEST(BmpDecoder, RunLengthCodingCutsAtTheEdgesAndLeavesTheFirstColour) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::expectPixels([](const Bytes& b) { return decodeBmp(b); }, c.bytes, c.expected);
+        test::expectPixels([](const Bytes& b) { return decodeBmp(b); }, c.bytes, c.expected);
     }
 }
 

@@ -11,10 +11,9 @@
 
 #include "platform/bitmap.h"
 #include "platform/error.h"
+#include "support/files.h"
 
-namespace tuilage::testing {
-
-using Bytes = std::vector<std::uint8_t>;
+namespace tuilage::test {
 
 inline void put16(Bytes& b, std::uint32_t v) {
     b.push_back(static_cast<std::uint8_t>(v));
@@ -139,4 +138,4 @@ void expectPixels(Decode decode, const Bytes& bytes, const ExpectedPixels& expec
     EXPECT_EQ(pixelsOf(decoded), expected.pixels);
 }
 
-}  // namespace tuilage::testing
+}  // namespace tuilage::test

@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,11 +14,11 @@
 namespace tuilage {
 namespace {
 
-using testing::Bytes;
-using testing::DibFields;
-using testing::put16;
-using testing::put32;
-using testing::set32;
+using test::Bytes;
+using test::DibFields;
+using test::put16;
+using test::put32;
+using test::set32;
 
 constexpr Rgb r = clRed, g = clGreen, b = clBlue, w = clWhite, k = clBlack;
 
@@ -36,7 +34,7 @@ Bytes iconImage(int width, int height, int bitCount, std::vector<Rgb> palette, B
     s.palette = std::move(palette);
     s.pixels = std::move(colourRows);
     s.pixels.insert(s.pixels.end(), maskRows.begin(), maskRows.end());
-    return testing::dibBytes(s);
+    return test::dibBytes(s);
 }
 
 // One colour all over, no pixel transparent.
@@ -97,7 +95,7 @@ TEST(IcoDecoder, ShowsTheImageOverWhite) {
     struct Case {
         const char* name;
         Bytes icon;
-        testing::ExpectedPixels expected;
+        test::ExpectedPixels expected;
     };
     const Case cases[] = {
         {"1 bit, mask clears the top right",
@@ -140,13 +138,13 @@ TEST(IcoDecoder, ShowsTheImageOverWhite) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::expectPixels([](const Bytes& b) { return decodeIco(b); }, c.icon, c.expected);
+        test::expectPixels([](const Bytes& b) { return decodeIco(b); }, c.icon, c.expected);
     }
 }
 
 TEST(IcoDecoder, DecodesAnEntryOnItsOwn) {
     const Bitmap decoded = decodeIconDib(iconImage(2, 1, 8, {k, r, g}, {2, 1, 0, 0}, {0b10000000, 0, 0, 0}));
-    EXPECT_EQ(testing::pixelsOf(decoded), (std::vector<Rgb>{w, r}));
+    EXPECT_EQ(test::pixelsOf(decoded), (std::vector<Rgb>{w, r}));
 }
 
 Bytes withField32(Bytes bytes, std::size_t at, std::uint32_t v) {
@@ -204,16 +202,10 @@ TEST(IcoDecoder, BadFilesGiveTheIconText) {
         {"one bad entry among good ones", oneBadEntry},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(testing::errorOf(decodeIco, c.bytes), msg::badIcon) << c.name;
+        EXPECT_EQ(test::errorOf(decodeIco, c.bytes), msg::badIcon) << c.name;
     }
-    EXPECT_EQ(testing::errorOf(decodeIconDib, Bytes{}), msg::badIcon);
-    EXPECT_EQ(testing::errorOf(decodeIconDib, Bytes(image.begin(), image.begin() + 47)), msg::badIcon);
-}
-
-Bytes readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << path;
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(test::errorOf(decodeIconDib, Bytes{}), msg::badIcon);
+    EXPECT_EQ(test::errorOf(decodeIconDib, Bytes(image.begin(), image.begin() + 47)), msg::badIcon);
 }
 
 // Every NAME.ico of the folder against NAME.png, its largest image drawn over
@@ -227,8 +219,8 @@ TEST(IcoDecoder, AgreesWithAnotherProgramsRendering) {
         SCOPED_TRACE(entry.path().filename().string());
         std::filesystem::path reference = entry.path();
         reference.replace_extension(".png");
-        const Bitmap ours = decodeIco(readFile(entry.path()));
-        const Bitmap theirs = decodePng(readFile(reference));
+        const Bitmap ours = decodeIco(test::readByteVector(entry.path()));
+        const Bitmap theirs = decodePng(test::readByteVector(reference));
         ASSERT_EQ(ours.width(), theirs.width());
         ASSERT_EQ(ours.height(), theirs.height());
         int wrong = 0;

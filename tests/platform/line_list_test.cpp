@@ -7,14 +7,14 @@
 
 #include "platform/error.h"
 #include "platform/line_list.h"
-#include "test_files.h"
+#include "support/files.h"
 
 namespace tuilage {
 namespace {
 
-using testing::readBytes;
-using testing::ScratchDir;
-using testing::writeBytes;
+using test::readBytes;
+using test::ScratchDir;
+using test::writeBytes;
 
 std::string errorOf(const std::function<void()>& action) {
     try {
@@ -69,12 +69,12 @@ TEST(LineList, ReadingALineIsCappedAndPastTheEndIsEmpty) {
 
 TEST(LineList, LoadsAFileAndRefusesWhatItCannotOpen) {
     ScratchDir dir;
-    writeBytes(dir.file("level.txt"), "000\r\n001\n002");
+    writeBytes(dir / "level.txt", "000\r\n001\n002");
     LineList list;
-    list.loadFromFile(dir.file("level.txt"));
+    list.loadFromFile(dir / "level.txt");
     EXPECT_EQ(list.lines(), (std::vector<std::string>{"000", "001", "002"}));
 
-    for (const std::string& path : {dir.file("missing.txt"), dir.path().string(), std::string()}) {
+    for (const std::string& path : {dir / "missing.txt", dir.path().string(), std::string()}) {
         LineList kept;
         kept.append("kept");
         EXPECT_EQ(errorOf([&] { kept.loadFromFile(path); }), "Impossible d'ouvrir le fichier " + path);
@@ -84,12 +84,12 @@ TEST(LineList, LoadsAFileAndRefusesWhatItCannotOpen) {
 
 TEST(LineList, RefusesAFileOverTheCapacityWithoutReadingItWhole) {
     ScratchDir dir;
-    writeBytes(dir.file("exact.txt"), std::string(LineList::maxFileBytes, 'a'));
-    writeBytes(dir.file("over.txt"), std::string(LineList::maxFileBytes + 1, 'a'));
+    writeBytes(dir / "exact.txt", std::string(LineList::maxFileBytes, 'a'));
+    writeBytes(dir / "over.txt", std::string(LineList::maxFileBytes + 1, 'a'));
     LineList list;
-    list.loadFromFile(dir.file("exact.txt"));
+    list.loadFromFile(dir / "exact.txt");
     EXPECT_EQ(list.size(), 1u);
-    for (const std::string& path : {dir.file("over.txt"), std::string("/dev/zero")}) {
+    for (const std::string& path : {dir / "over.txt", std::string("/dev/zero")}) {
         LineList kept;
         EXPECT_EQ(errorOf([&] { kept.loadFromFile(path); }), "Le texte dépasse la capacité du mémo") << path;
         EXPECT_EQ(kept.size(), 0u);
@@ -102,13 +102,13 @@ TEST(LineList, SavesEveryLineWithCrLf) {
     list.append("000");
     list.append("");
     list.append("\xE9");
-    list.saveToFile(dir.file("out.txt"));
-    EXPECT_EQ(readBytes(dir.file("out.txt")), "000\r\n\r\n\xE9\r\n");
+    list.saveToFile(dir / "out.txt");
+    EXPECT_EQ(readBytes(dir / "out.txt"), "000\r\n\r\n\xE9\r\n");
 }
 
 TEST(LineList, SaveReplacesAtomicallyAndKeepsTheFileMode) {
     ScratchDir dir;
-    const std::string path = dir.file("level.txt");
+    const std::string path = dir / "level.txt";
     writeBytes(path, "old");
     ::chmod(path.c_str(), 0640);
     LineList list;
@@ -124,29 +124,29 @@ TEST(LineList, SaveReplacesAtomicallyAndKeepsTheFileMode) {
 
 TEST(LineList, SaveWritesThroughALink) {
     ScratchDir dir;
-    writeBytes(dir.file("real.txt"), "old");
-    std::filesystem::create_symlink(dir.file("real.txt"), dir.file("link.txt"));
+    writeBytes(dir / "real.txt", "old");
+    std::filesystem::create_symlink(dir / "real.txt", dir / "link.txt");
     LineList list;
     list.append("new");
-    list.saveToFile(dir.file("link.txt"));
-    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.txt")));
-    EXPECT_EQ(readBytes(dir.file("real.txt")), "new\r\n");
+    list.saveToFile(dir / "link.txt");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.txt"));
+    EXPECT_EQ(readBytes(dir / "real.txt"), "new\r\n");
 
     // A link whose file does not exist yet creates it; one into a missing folder cannot.
-    std::filesystem::create_directory(dir.file("sub"));
-    std::filesystem::create_symlink("sub/later.txt", dir.file("dangling.txt"));
-    list.saveToFile(dir.file("dangling.txt"));
-    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("dangling.txt")));
-    EXPECT_EQ(readBytes(dir.file("sub/later.txt")), "new\r\n");
-    std::filesystem::create_symlink("nowhere/x.txt", dir.file("broken.txt"));
-    EXPECT_EQ(errorOf([&] { list.saveToFile(dir.file("broken.txt")); }),
-              "Impossible de créer le fichier " + dir.file("broken.txt"));
-    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("broken.txt")));
+    std::filesystem::create_directory(dir / "sub");
+    std::filesystem::create_symlink("sub/later.txt", dir / "dangling.txt");
+    list.saveToFile(dir / "dangling.txt");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "dangling.txt"));
+    EXPECT_EQ(readBytes(dir / "sub/later.txt"), "new\r\n");
+    std::filesystem::create_symlink("nowhere/x.txt", dir / "broken.txt");
+    EXPECT_EQ(errorOf([&] { list.saveToFile(dir / "broken.txt"); }),
+              "Impossible de créer le fichier " + dir / "broken.txt");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "broken.txt"));
 }
 
 TEST(LineList, SaveWorksForTheLongestNameTheFolderTakes) {
     ScratchDir dir;
-    const std::string path = dir.file(std::string(250, 'n') + ".txt");
+    const std::string path = dir / (std::string(250, 'n') + ".txt");
     LineList list;
     list.append("x");
     list.saveToFile(path);
@@ -155,16 +155,16 @@ TEST(LineList, SaveWorksForTheLongestNameTheFolderTakes) {
 
 TEST(LineList, SaveThatCannotCreateLeavesTheOldFile) {
     ScratchDir dir;
-    const std::string protectedFile = dir.file("protected.txt");
+    const std::string protectedFile = dir / "protected.txt";
     writeBytes(protectedFile, "old level");
     ::chmod(protectedFile.c_str(), 0444);
-    std::filesystem::create_directory(dir.file("folder"));
+    std::filesystem::create_directory(dir / "folder");
     const std::string cases[] = {
         "",
-        dir.file("missing/level.txt"),
+        dir / "missing/level.txt",
         protectedFile,
-        dir.file("folder"),
-        dir.file("folder") + "/",
+        dir / "folder",
+        dir / "folder" + "/",
     };
     LineList list;
     list.append("new");
@@ -172,14 +172,14 @@ TEST(LineList, SaveThatCannotCreateLeavesTheOldFile) {
         EXPECT_EQ(errorOf([&] { list.saveToFile(path); }), "Impossible de créer le fichier " + path) << path;
     }
     EXPECT_EQ(readBytes(protectedFile), "old level");
-    EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder")));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
 }
 
 // A write that fails half-way (here the file size limit, as a full disk would)
 // reports the stream error and leaves the previous file byte for byte.
 TEST(LineList, FailedWriteLeavesTheOldFileUntouched) {
     ScratchDir dir;
-    const std::string path = dir.file("level.txt");
+    const std::string path = dir / "level.txt";
     const std::string old = "the previous level\r\n";
     writeBytes(path, old);
     LineList list;

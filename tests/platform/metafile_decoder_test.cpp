@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,11 +11,12 @@
 #include "platform/error.h"
 #include "platform/messages.h"
 #include "platform/picture.h"
+#include "support/files.h"
 
 namespace tuilage {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
 
 void put16(Bytes& b, std::size_t at, std::uint16_t v) {
     if (b.size() < at + 2) b.resize(at + 2);
@@ -327,9 +326,8 @@ TEST(MetafileDecoder, SeedFiles) {
         {"no_extent.wmf", Kind::wmf, 0, 0},
     };
     for (const Seed& s : seeds) {
-        std::ifstream in(std::string(TUILAGE_TEST_DATA) + "/metafile/" + s.file, std::ios::binary);
-        ASSERT_TRUE(in) << s.file;
-        const Case c = good(s.file, s.kind, Bytes(std::istreambuf_iterator<char>(in), {}), s.width, s.height);
+        const Bytes bytes = test::readByteVector(std::string(TUILAGE_TEST_DATA) + "/metafile/" + s.file);
+        const Case c = good(s.file, s.kind, bytes, s.width, s.height);
         MetafileSize size;
         EXPECT_EQ(run(c, size), "") << s.file;
         EXPECT_EQ(size.width, s.width) << s.file;

@@ -3,7 +3,7 @@
 
 #include "platform/error.h"
 #include "platform/picture.h"
-#include "test_files.h"
+#include "support/files.h"
 
 namespace tuilage {
 namespace {
@@ -35,9 +35,9 @@ TEST(Picture, KnownExtensionsInAnyCaseOpenTheFile) {
 }
 
 TEST(Picture, EmptyBitmapFileIsAnEmptySheet) {
-    testing::ScratchDir dir;
-    testing::writeBytes(dir.file("empty.bmp"), "");
-    const Picture picture = loadPicture(dir.file("empty.bmp"));
+    test::ScratchDir dir;
+    test::writeBytes(dir / "empty.bmp", "");
+    const Picture picture = loadPicture(dir / "empty.bmp");
     EXPECT_EQ(picture.kind(), PictureKind::bitmap);
     EXPECT_TRUE(picture.shown().empty());
 }

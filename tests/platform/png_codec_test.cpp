@@ -4,24 +4,21 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/decoders.h"
 #include "platform/error.h"
 #include "platform/messages.h"
+#include "support/files.h"
 
 namespace tuilage {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
 
 Bytes readFixture(const std::string& name) {
-    std::ifstream in(std::string(TUILAGE_TEST_DATA) + "/png/" + name, std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return test::readByteVector(std::string(TUILAGE_TEST_DATA) + "/png/" + name);
 }
 
 std::string errorOf(const Bytes& bytes) {

@@ -4,16 +4,15 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "resources/embedded.h"
+#include "support/files.h"
+#include "support/process.h"
 
 namespace tuilage {
 namespace {
@@ -109,28 +108,22 @@ TEST(StoredPictures, BlankLevel) {
     EXPECT_EQ(notWhite, 0u);
 }
 
-std::vector<std::uint8_t> readAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // The embedded files are committed; this catches artwork changed without
 // running the tool again.
 TEST(StoredPictures, AreWhatTheToolDraws) {
     const std::filesystem::path tool = std::filesystem::path(TUILAGE_BIN_DIR) / "draw-default-sheet";
     ASSERT_TRUE(std::filesystem::exists(tool)) << "draw-default-sheet not built";
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "stored_pictures_test";
-    std::filesystem::create_directories(dir);
-    const std::filesystem::path sheet = dir / "sheet.bmp";
-    const std::filesystem::path blank = dir / "blank.bmp";
-    const std::string command = tool.string() + " " + sheet.string() + " " + blank.string();
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const test::ScratchDir dir;
+    const std::string sheet = dir / "sheet.bmp";
+    const std::string blank = dir / "blank.bmp";
+    ASSERT_EQ(test::runProgram({tool.string(), sheet, blank}).exitCode, 0);
 
     const Bytes embeddedSheet = defaultSheetBmp();
     const Bytes embeddedBlank = blankLevelBmp();
-    EXPECT_EQ(readAll(sheet), std::vector<std::uint8_t>(embeddedSheet.begin(), embeddedSheet.end()));
-    EXPECT_EQ(readAll(blank), std::vector<std::uint8_t>(embeddedBlank.begin(), embeddedBlank.end()));
-    std::filesystem::remove_all(dir);
+    EXPECT_EQ(test::readByteVector(sheet),
+              std::vector<std::uint8_t>(embeddedSheet.begin(), embeddedSheet.end()));
+    EXPECT_EQ(test::readByteVector(blank),
+              std::vector<std::uint8_t>(embeddedBlank.begin(), embeddedBlank.end()));
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+// Running a program as a child process with its outputs captured.
+#include "support/process.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+#include "support/files.h"
+
+namespace tuilage::test {
+
+std::ostream& operator<<(std::ostream& os, const RunResult& r) {
+    return os << "exit " << r.exitCode << " signal " << r.signal << "\n--- stdout (" << r.out.size()
+              << " bytes) ---\n"
+              << r.out.substr(0, 2000) << "\n--- stderr ---\n"
+              << r.err;
+}
+
+std::string builtProgram(const std::string& name) { return std::string(TUILAGE_BIN_DIR) + "/" + name; }
+
+RunResult runProgram(const std::vector<std::string>& argv, const std::string& stdinPath,
+                     const std::string& stdoutPath) {
+    ScratchDir capture;
+    const std::string outFile = stdoutPath.empty() ? capture / "stdout" : stdoutPath;
+    const std::string errFile = capture / "stderr";
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        // The capture files first, so that they exist even when stdin cannot be opened.
+        const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int in = ::open(stdinPath.c_str(), O_RDONLY);
+        if (in < 0 || out < 0 || err < 0) ::_exit(126);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::alarm(60);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) throw std::runtime_error("waitpid failed");
+    }
+    RunResult result;
+    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    if (stdoutPath.empty()) result.out = readBytes(outFile);
+    result.err = readBytes(errFile);
+    return result;
+}
+
+}  // namespace tuilage::test
