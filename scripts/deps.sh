@@ -1,5 +1,5 @@
 # Installs the Debian packages the build needs that are missing, as root
-# through apt-get or through sudo otherwise. Sourced by scripts/run and scripts/test.
+# through apt-get or through sudo otherwise. Sourced by scripts/run, scripts/test and scripts/bench.
 
 tuilage_apt() {
     local sudo=()
@@ -23,11 +23,13 @@ tuilage_install() {
     tuilage_apt install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# What building and running the editor and the command-line tool needs.
+# What building and running the editor and the command-line tool needs (scripts/run).
 TUILAGE_BUILD_PACKAGES=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libspng-dev
-    libgtest-dev libbenchmark-dev fonts-liberation2 qt6-translations-l10n)
-# What the tests add: fuzzing, the real X server, the real assembler, the benchmark peers.
-TUILAGE_TEST_PACKAGES=(clang xvfb xauth binutils-z80 python3 python3-pil hyperfine)
+    fonts-liberation2 qt6-translations-l10n)
+# What the tests add: GoogleTest, fuzzing, the real X server, the real assembler, Python.
+TUILAGE_TEST_PACKAGES=(libgtest-dev clang xvfb xauth binutils-z80 python3)
+# What the benchmarks add (scripts/bench): Google Benchmark and the peers they are timed against.
+TUILAGE_BENCH_PACKAGES=(libbenchmark-dev python3 python3-pil hyperfine)
 
 # libFuzzer's runtime comes with the distribution's clang, in a package named
 # after its major version where the distribution splits it out.
