@@ -26,8 +26,8 @@ tuilage_install() {
 # What building and running the editor and the command-line tool needs (scripts/run).
 TUILAGE_BUILD_PACKAGES=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libspng-dev
     fonts-liberation2 qt6-translations-l10n)
-# What the tests add: GoogleTest, fuzzing, the real X server, the real assembler, Python.
-TUILAGE_TEST_PACKAGES=(libgtest-dev clang xvfb xauth binutils-z80 python3)
+# What the tests add: GoogleTest, fuzzing, the real X server, the real assemblers, Python.
+TUILAGE_TEST_PACKAGES=(libgtest-dev clang xvfb xauth binutils-z80 sdcc pasmo z80asm python3)
 # What the benchmarks add (scripts/bench): Google Benchmark and the peers they are timed against.
 TUILAGE_BENCH_PACKAGES=(libbenchmark-dev python3 python3-pil hyperfine)
 
