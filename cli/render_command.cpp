@@ -3,6 +3,7 @@
 #include "cli/inputs.h"
 #include "level/level_picture.h"
 #include "platform/decoders.h"
+#include "platform/png_writer.h"
 #include "resources/embedded.h"
 
 namespace tuilage {

@@ -13,7 +13,6 @@
 #include <QUrl>
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <iterator>
 #include <new>
 #include <span>
@@ -23,6 +22,7 @@
 #include "platform/error.h"
 #include "platform/file_io.h"
 #include "platform/picture.h"
+#include "platform/picture_header.h"
 
 namespace tuilage {
 
@@ -35,46 +35,6 @@ constexpr int previewSide = 160;
 // the dialog, whatever the file declares.
 constexpr std::size_t maxPreviewFileBytes = std::size_t{1} << 20;
 constexpr std::uint64_t maxPreviewPixels = std::uint64_t{1024} * 1024;
-
-std::uint32_t be32(const std::uint8_t* p) {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-}
-std::uint32_t le16(const std::uint8_t* p) { return p[0] | (std::uint32_t{p[1]} << 8); }
-std::uint32_t le32(const std::uint8_t* p) {
-    return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
-}
-
-// Whether the size a PNG or BMP header declares is small enough to decode for
-// a preview; a header too short to tell is refused.
-bool declaresPreviewableSize(const QString& lowerSuffix, std::span<const std::uint8_t> bytes) {
-    std::uint64_t width = 0, height = 0;
-    if (lowerSuffix == QLatin1String("png")) {
-        static constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-        if (bytes.size() < 24 || !std::equal(std::begin(signature), std::end(signature), bytes.begin())) {
-            return false;
-        }
-        width = be32(&bytes[16]);
-        height = be32(&bytes[20]);
-    } else if (lowerSuffix == QLatin1String("bmp")) {
-        // File header (14 bytes), then the info header's size and dimensions.
-        if (bytes.size() < 18) return false;
-        const std::uint32_t headerSize = le32(&bytes[14]);
-        if (headerSize == 12) {
-            if (bytes.size() < 22) return false;
-            width = le16(&bytes[18]);
-            height = le16(&bytes[20]);
-        } else {
-            if (bytes.size() < 26) return false;
-            const auto signedWidth = static_cast<std::int32_t>(le32(&bytes[18]));
-            const auto signedHeight = static_cast<std::int32_t>(le32(&bytes[22]));
-            width = static_cast<std::uint64_t>(std::abs(std::int64_t{signedWidth}));
-            height = static_cast<std::uint64_t>(std::abs(std::int64_t{signedHeight}));
-        }
-    } else {
-        return true;
-    }
-    return width * height <= maxPreviewPixels;
-}
 
 // Small sheets are magnified in whole steps so their pixels stay sharp;
 // bigger ones are fitted into the preview keeping their proportions.
@@ -210,10 +170,11 @@ void QtFileDialog::showPreview(const QString& path) {
             ReadResult::ok) {
             return;
         }
-        if (!declaresPreviewableSize(suffix, bytes)) return;
-        const QByteArray extension = suffix.toLatin1();
-        const Picture picture = decodePicture(
-            std::string_view(extension.constData(), static_cast<std::size_t>(extension.size())), bytes);
+        const QByteArray suffixBytes = suffix.toLatin1();
+        const std::string_view extension(suffixBytes.constData(),
+                                         static_cast<std::size_t>(suffixBytes.size()));
+        if (!declaresAtMostPixels(extension, bytes, maxPreviewPixels)) return;
+        const Picture picture = decodePicture(extension, bytes);
         const Bitmap& shown = picture.shown();
         if (shown.empty()) return;
         const QImage image = scaledImage(shown, previewSize(shown.width(), shown.height()));

@@ -1,5 +1,6 @@
 // Fuzz target for the PNG decoder: any bytes either decode or raise the
-// platform error, and whatever decodes survives a round trip through the encoder.
+// platform error, and whatever decodes survives a round trip through the encoder;
+// the size read from the header alone never raises.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,11 +8,15 @@
 
 #include "platform/decoders.h"
 #include "platform/error.h"
+#include "platform/picture_header.h"
+#include "platform/png_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> bytes(data, size);
+    tuilage::declaresAtMostPixels("png", bytes, 1);
     tuilage::Bitmap bitmap;
     try {
-        bitmap = tuilage::decodePng(std::span<const std::uint8_t>(data, size));
+        bitmap = tuilage::decodePng(bytes);
     } catch (const tuilage::Error&) {
         return 0;
     }

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "platform/bitmap.h"
 
@@ -36,9 +35,5 @@ MetafileSize decodeWmf(std::span<const std::uint8_t> bytes);
 // A PNG file of any colour type and depth, transparency composited over
 // white. Raises "Image PNG incorrecte".
 Bitmap decodePng(std::span<const std::uint8_t> bytes);
-
-// The bitmap as a PNG file; a picture of only black and white pixels is
-// written with one bit per pixel.
-std::vector<std::uint8_t> encodePng(const Bitmap& bitmap);
 
 }  // namespace tuilage

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/byte_reader.h"
 #include "platform/decoders.h"
 #include "platform/error.h"
 #include "platform/messages.h"
@@ -15,30 +16,6 @@ namespace tuilage {
 namespace {
 
 [[noreturn]] void failMetafile() { throw Error(std::string(msg::badMetafile)); }
-
-// Little-endian fields; every read is checked against the end of the bytes.
-class Reader {
-public:
-    explicit Reader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-    std::size_t size() const { return bytes_.size(); }
-    std::uint16_t u16(std::size_t at) const {
-        need(at, 2);
-        return static_cast<std::uint16_t>(bytes_[at] | bytes_[at + 1] << 8);
-    }
-    std::int16_t i16(std::size_t at) const { return static_cast<std::int16_t>(u16(at)); }
-    std::uint32_t u32(std::size_t at) const {
-        need(at, 4);
-        return std::uint32_t{bytes_[at]} | std::uint32_t{bytes_[at + 1]} << 8 |
-               std::uint32_t{bytes_[at + 2]} << 16 | std::uint32_t{bytes_[at + 3]} << 24;
-    }
-    std::int32_t i32(std::size_t at) const { return static_cast<std::int32_t>(u32(at)); }
-
-private:
-    void need(std::size_t at, std::size_t n) const {
-        if (at > bytes_.size() || bytes_.size() - at < n) failMetafile();
-    }
-    std::span<const std::uint8_t> bytes_;
-};
 
 // numerator / denominator rounded to nearest, cut to 0..maxSide; a negative
 // extent (a flipped frame) gives 0.
@@ -62,8 +39,8 @@ constexpr std::uint32_t minRecordWords = 3;
 
 // The METAHEADER at offset at; returns the number of bytes it says the
 // metafile holds from there on.
-std::size_t checkMetaHeader(const Reader& r, std::size_t at) {
-    if (r.size() < at || r.size() - at < metaHeaderBytes) failMetafile();
+std::size_t checkMetaHeader(const ByteReader& r, std::size_t at) {
+    r.need(at, metaHeaderBytes);
     const std::uint16_t type = r.u16(at);
     const std::uint16_t headerWords = r.u16(at + 2);
     const std::uint16_t version = r.u16(at + 4);
@@ -77,7 +54,7 @@ std::size_t checkMetaHeader(const Reader& r, std::size_t at) {
 
 // A metafile without a placeable header declares no size; the first window
 // extent its records set stands in for it, in logical units taken as pixels.
-MetafileSize windowExtent(const Reader& r, std::size_t begin, std::size_t end) {
+MetafileSize windowExtent(const ByteReader& r, std::size_t begin, std::size_t end) {
     std::size_t at = begin;
     // Each record is at least 6 bytes long, so the walk always ends.
     while (end - at >= minRecordWords * 2) {
@@ -97,14 +74,14 @@ MetafileSize windowExtent(const Reader& r, std::size_t begin, std::size_t end) {
 }  // namespace
 
 MetafileSize decodeEmf(std::span<const std::uint8_t> bytes) {
-    const Reader r(bytes);
-    if (bytes.size() < emfHeaderBytes) failMetafile();
+    const ByteReader r(bytes, msg::badMetafile);
+    r.need(0, emfHeaderBytes);
     const std::uint32_t type = r.u32(0);
     const std::uint32_t headerSize = r.u32(4);
     if (type != emrHeader || r.u32(40) != emfSignature) failMetafile();
-    if (headerSize < emfHeaderBytes || headerSize % 4 != 0 || headerSize > bytes.size()) failMetafile();
+    if (headerSize < emfHeaderBytes || headerSize % 4 != 0 || headerSize > r.size()) failMetafile();
     const std::uint32_t fileBytes = r.u32(48);
-    if (fileBytes < headerSize || fileBytes > bytes.size()) failMetafile();
+    if (fileBytes < headerSize || fileBytes > r.size()) failMetafile();
     const std::uint32_t descriptionChars = r.u32(60);
     const std::uint32_t descriptionAt = r.u32(64);
     if (descriptionChars != 0 &&
@@ -126,9 +103,9 @@ MetafileSize decodeEmf(std::span<const std::uint8_t> bytes) {
 }
 
 MetafileSize decodeWmf(std::span<const std::uint8_t> bytes) {
-    const Reader r(bytes);
-    if (bytes.size() >= 4 && r.u32(0) == placeableKey) {
-        if (bytes.size() < placeableBytes) failMetafile();
+    const ByteReader r(bytes, msg::badMetafile);
+    if (r.holds(0, 4) && r.u32(0) == placeableKey) {
+        r.need(0, placeableBytes);
         std::uint16_t checksum = 0;
         for (std::size_t i = 0; i < 10; ++i) checksum ^= r.u16(i * 2);
         if (checksum != r.u16(20)) failMetafile();

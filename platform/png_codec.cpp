@@ -11,6 +11,7 @@
 #include "platform/decoders.h"
 #include "platform/error.h"
 #include "platform/messages.h"
+#include "platform/png_writer.h"
 
 namespace tuilage {
 

@@ -5,6 +5,7 @@
 #include "cli/cli_support.h"
 #include "cli/sheet_files.h"
 #include "platform/decoders.h"
+#include "platform/png_writer.h"
 #include "resources/embedded.h"
 
 namespace tuilage::test {

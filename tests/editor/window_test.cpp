@@ -23,6 +23,7 @@
 #include "editor_fixture.h"
 #include "platform/decoders.h"
 #include "platform/messages.h"
+#include "platform/png_writer.h"
 #include "resources/embedded.h"
 
 namespace tuilage::test {

@@ -10,6 +10,7 @@
 #include "dib_bytes.h"
 #include "platform/decoders.h"
 #include "platform/messages.h"
+#include "platform/png_writer.h"
 
 namespace tuilage {
 namespace {

@@ -10,6 +10,7 @@
 #include "platform/decoders.h"
 #include "platform/error.h"
 #include "platform/messages.h"
+#include "platform/png_writer.h"
 #include "support/files.h"
 
 namespace tuilage {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_reader.h"
 #include "resources/embedded.h"
 #include "support/files.h"
 #include "support/process.h"
@@ -19,12 +20,6 @@ namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 using Colour = std::array<int, 3>;
-
-std::uint32_t le32(Bytes b, std::size_t at) {
-    return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
-           std::uint32_t{b[at + 3]} << 24;
-}
-std::uint16_t le16(Bytes b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8); }
 
 // The header fields the window relies on, read straight from the file.
 struct Header {
@@ -36,16 +31,15 @@ struct Header {
 
 Header readHeader(Bytes b, std::size_t paletteSize) {
     EXPECT_GE(b.size(), 54 + 4 * paletteSize);
-    EXPECT_EQ(b[0], 'B');
-    EXPECT_EQ(b[1], 'M');
-    EXPECT_EQ(le32(b, 2), b.size());
-    Header h{le32(b, 10), le32(b, 14), le32(b, 18),
-             le32(b, 30), le32(b, 46), static_cast<std::int32_t>(le32(b, 22)),
-             le16(b, 28), {}};
-    EXPECT_EQ(le16(b, 26), 1);  // planes
+    const ByteReader r(b, "the stored picture ends inside its header");
+    EXPECT_EQ(r.u8(0), 'B');
+    EXPECT_EQ(r.u8(1), 'M');
+    EXPECT_EQ(r.u32(2), b.size());
+    Header h{r.u32(10), r.u32(14), r.u32(18), r.u32(30), r.u32(46), r.i32(22), r.u16(28), {}};
+    EXPECT_EQ(r.u16(26), 1);  // planes
     for (std::size_t i = 0; i < paletteSize; ++i) {
         const std::size_t at = 54 + 4 * i;
-        h.palette.push_back({b[at + 2], b[at + 1], b[at]});  // stored blue, green, red
+        h.palette.push_back({r.u8(at + 2), r.u8(at + 1), r.u8(at)});  // stored blue, green, red
     }
     return h;
 }
