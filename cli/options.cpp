@@ -7,6 +7,7 @@
 #include "platform/error.h"
 #include "platform/file_io.h"
 #include "platform/messages.h"
+#include "platform/read_errors.h"
 
 namespace tuilage {
 namespace {
@@ -129,9 +130,9 @@ std::optional<std::string> Invocation::value(const Option& option) const {
 int Invocation::deliver(std::string_view bytes) {
     if (const std::optional<std::string> check = value(checkOption)) {
         std::vector<std::uint8_t> current;
-        const ReadResult read = readFileCapped(*check, bytes.size(), current);
-        if (read == ReadResult::cannotOpen) throw Error(formatMessage(msg::cannotOpenFile, *check));
-        if (read == ReadResult::ok &&
+        // A file longer than the listing differs from it.
+        const bool whole = readWhole(readFileCapped(*check, bytes.size(), current), *check);
+        if (whole &&
             std::string_view(reinterpret_cast<const char*>(current.data()), current.size()) == bytes) {
             return 0;
         }

@@ -4,6 +4,7 @@
 #include "platform/error.h"
 #include "platform/file_io.h"
 #include "platform/messages.h"
+#include "platform/read_errors.h"
 
 namespace tuilage {
 
@@ -31,14 +32,7 @@ void LineList::setText(std::string_view text) { lines_ = splitLines(text); }
 namespace {
 
 std::string_view loaded(ReadResult result, const std::vector<std::uint8_t>& bytes, const std::string& name) {
-    switch (result) {
-        case ReadResult::ok:
-            break;
-        case ReadResult::cannotOpen:
-            throw Error(formatMessage(msg::cannotOpenFile, name));
-        case ReadResult::tooLarge:
-            throw Error(std::string(msg::memoCapacity));
-    }
+    if (!readWhole(result, name)) throw Error(std::string(msg::memoCapacity));
     return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 

@@ -10,6 +10,7 @@
 #include "platform/error.h"
 #include "platform/file_io.h"
 #include "platform/messages.h"
+#include "platform/read_errors.h"
 
 namespace tuilage {
 
@@ -104,13 +105,8 @@ Picture loadPicture(const std::string& path) {
     const Format format = formatOf(lower(extension));
     if (format == Format::unknown) throw Error(formatMessage(msg::unknownExtension, extension));
     std::vector<std::uint8_t> bytes;
-    switch (readFileCapped(path, maxPictureFileBytes, bytes)) {
-        case ReadResult::ok:
-            break;
-        case ReadResult::cannotOpen:
-            throw Error(formatMessage(msg::cannotOpenFile, path));
-        case ReadResult::tooLarge:
-            throw Error(std::string(badText(format)));
+    if (!readWhole(readFileCapped(path, maxPictureFileBytes, bytes), path)) {
+        throw Error(std::string(badText(format)));
     }
     return decode(format, bytes);
 }

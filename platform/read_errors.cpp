@@ -1,0 +1,21 @@
+// The texts of capped whole-file reads.
+#include "platform/read_errors.h"
+
+#include "platform/error.h"
+#include "platform/messages.h"
+
+namespace tuilage {
+
+bool readWhole(ReadResult result, std::string_view name) {
+    switch (result) {
+        case ReadResult::ok:
+            return true;
+        case ReadResult::cannotOpen:
+            throw Error(formatMessage(msg::cannotOpenFile, name));
+        case ReadResult::tooLarge:
+            break;
+    }
+    return false;
+}
+
+}  // namespace tuilage
