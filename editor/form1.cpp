@@ -158,7 +158,7 @@ void TForm1::Button1Click() {
     ui->Image3->setPicture(ui->Image1->picture());
 }
 
-void TForm1::Button2Click() { ui->Memo1->appendText(tileListing(ui->Image3->bitmap())); }
+void TForm1::Button2Click() { ui->Memo1->appendText(tileListing(ui->Image3->convertToBitmap())); }
 
 void TForm1::Image1MouseDown(Qt::MouseButton button, int x, int y) {
     const int column = x / pickPixelsPerTile;
@@ -169,7 +169,7 @@ void TForm1::Image1MouseDown(Qt::MouseButton button, int x, int y) {
         LevelState::Select(state_.SecondSelection, column, row);
     }
     ui->Image1->setPicture(ui->Image3->picture());
-    Bitmap& shown = ui->Image1->bitmap();
+    Bitmap& shown = ui->Image1->convertToBitmap();
     drawFirstMark(shown, state_.FirstSelection);
     drawSecondMark(shown, state_.SecondSelection);
     // The fresh copy is already shown; only the marks' tiles are new.
@@ -200,12 +200,12 @@ void TForm1::Image2MouseMove(int x, int y) {
     const std::uint8_t paint = state_.PaintButton;
     if (!area && (paint == paintLeft || paint == paintRight)) {
         const TileSelection& selection = paint == paintLeft ? state_.FirstSelection : state_.SecondSelection;
-        ui->Image2->changed(copyToLevel(ui->Image3->bitmap(), tileRect(selection), ui->Image2->bitmap(),
-                                        column * tileSize, row * tileSize));
+        ui->Image2->changed(copyToLevel(ui->Image3->convertToBitmap(), tileRect(selection),
+                                        ui->Image2->convertToBitmap(), column * tileSize, row * tileSize));
         state_.paintCell(column, row, selection);
     } else if (area && paint == paintLeft) {
-        ui->Image2->changed(drawArea(ui->Image3->bitmap(), ui->Image2->bitmap(), column, row,
-                                     state_.FirstSelection, state_.SecondSelection));
+        ui->Image2->changed(drawArea(ui->Image3->convertToBitmap(), ui->Image2->convertToBitmap(), column,
+                                     row, state_.FirstSelection, state_.SecondSelection));
         state_.stampArea(column, row);
     }
 }
@@ -221,8 +221,8 @@ void TForm1::Button4Click() {
     memo.loadFromFile(OpenDialog1->fileName());
     setLabel1(QString::fromLatin1(memo.line(1)));
 
-    Bitmap& sheet = ui->Image3->bitmap();
-    Bitmap& level = ui->Image2->bitmap();
+    Bitmap& sheet = ui->Image3->convertToBitmap();
+    Bitmap& level = ui->Image2->convertToBitmap();
     PendingRepaint repaint(*ui->Image2);
     std::string line;
     int lineIndex = -1;

@@ -106,7 +106,7 @@ void PictureView::setPicture(const Picture& picture) {
     takeCache(std::move(cache), picture_);
 }
 
-Bitmap& PictureView::bitmap() {
+Bitmap& PictureView::convertToBitmap() {
     const bool wasBitmap = picture_.kind() == PictureKind::bitmap;
     Bitmap& pixels = picture_.asBitmap();
     if (!wasBitmap) rebuildCache();

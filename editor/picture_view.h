@@ -29,9 +29,10 @@ public:
     void setPicture(Picture&& picture);
     void setPicture(const Picture& picture);
 
-    // The picture used as a bitmap (an icon or metafile becomes an empty
-    // bitmap). Whoever draws into it reports the drawn rectangle to changed().
-    Bitmap& bitmap();
+    // Makes the picture a bitmap and returns it: an icon or a metafile is
+    // emptied into a 0 x 0 bitmap for good. Whoever draws into it reports the
+    // drawn rectangle to changed().
+    Bitmap& convertToBitmap();
     void changed(const Rect& pictureRect);
 
     // The buttons pressed on the view whose release has not come yet.

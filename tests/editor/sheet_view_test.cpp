@@ -171,7 +171,7 @@ TEST_F(WindowTest, ChangesToTheStretchedSheetRepaintWhereTheyShow) {
     PictureView* view = form->image1();
     QCoreApplication::processEvents();
     view->takeRequestedUpdates();
-    Bitmap& shown = view->bitmap();
+    Bitmap& shown = view->convertToBitmap();
     for (int y = 16; y < 24; ++y)
         for (int x = 8; x < 16; ++x) shown.setPixel(x, y, clBlue);
     view->changed(Rect{8, 16, 16, 24});
