@@ -2,9 +2,7 @@
 #include "cli/commands.h"
 #include "cli/inputs.h"
 #include "level/level_picture.h"
-#include "platform/decoders.h"
 #include "platform/png_writer.h"
-#include "resources/embedded.h"
 
 namespace tuilage {
 namespace {
@@ -16,10 +14,12 @@ int run(Invocation& invocation) {
     if (!invocation.has(outOption)) throw UsageError{"render needs -o OUT.png"};
     const LineList lines = readLevelText(path);
     const Bitmap sheet = loadSheet(invocation.value(sheetOption));
-    Bitmap level = decodeBmp(blankLevelBmp());
+    const CellDrawer drawer(sheet);
+    // One bit a pixel, as the PNG takes it: a 32nd of the memory a bitmap would touch.
+    PackedLevel level;
     forEachCell(lines,
-                [&](int column, int row, std::int32_t value) { drawCell(sheet, level, column, row, value); });
-    const std::vector<std::uint8_t> png = encodePng(level);
+                [&](int column, int row, std::int32_t value) { drawer.draw(level, column, row, value); });
+    const std::vector<std::uint8_t> png = encodeBilevelPng(levelWidthPixels, levelHeightPixels, level.bytes);
     return invocation.deliver(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
 }
 

@@ -88,7 +88,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
     const Picture sheet = decodePicture("bmp", defaultSheetBmp());
     ui->Image1->setPicture(sheet);
     ui->Image3->setPicture(sheet);
-    ui->Image2->setPicture(decodePicture("bmp", blankLevelBmp()));
+    ui->Image2->setPicture(Picture(blankLevel()));
 
     OpenPictureDialog1 = std::make_unique<QtFileDialog>(QtFileDialog::Kind::openPicture, this);
     OpenDialog1 = std::make_unique<QtFileDialog>(QtFileDialog::Kind::open, this);
@@ -221,7 +221,7 @@ void TForm1::Button4Click() {
     memo.loadFromFile(OpenDialog1->fileName());
     setLabel1(QString::fromLatin1(memo.line(1)));
 
-    Bitmap& sheet = ui->Image3->convertToBitmap();
+    const CellDrawer drawer(ui->Image3->convertToBitmap());
     Bitmap& level = ui->Image2->convertToBitmap();
     PendingRepaint repaint(*ui->Image2);
     std::string line;
@@ -235,7 +235,7 @@ void TForm1::Button4Click() {
             return line;
         },
         [&](int column, int row, std::int32_t value) {
-            repaint.add(drawCell(sheet, level, column, row, value));
+            repaint.add(drawer.draw(level, column, row, value));
             state_.setCell(column, row, value);
         });
 }

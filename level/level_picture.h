@@ -2,6 +2,9 @@
 // two selection marks into the shown sheet.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "level/level_state.h"
 #include "platform/bitmap.h"
 
@@ -23,8 +26,40 @@ Rgb outsideSheetPixel(int levelX, int levelY);
 // rectangle actually changed (empty when nothing was).
 Rect copyToLevel(const Bitmap& sheet, const Rect& src, Bitmap& level, int dstLeft, int dstTop);
 
+// The level picture before any cell is drawn: 512 x 256, all white, the
+// pixels of the stored blank level, made rather than decoded.
+Bitmap blankLevel();
+
 // The 8 x 8 square of tile into cell (column, row).
 Rect drawCell(const Bitmap& sheet, Bitmap& level, int column, int row, std::int32_t tile);
+
+// The level picture at one bit a pixel, as the PNG writer takes it: rows of
+// 64 bytes, first pixel in the high bit, white 1. Starts all white.
+struct PackedLevel {
+    static constexpr int stride = levelWidthPixels / 8;
+    std::vector<std::uint8_t> bytes =
+        std::vector<std::uint8_t>(std::size_t{stride} * levelHeightPixels, 0xFF);
+};
+
+// Many cells drawn from one sheet, as drawCell draws them: the tiles 0..255
+// reduced to black and white once, then copied as they are. The sheet must
+// outlive the drawer and stay unchanged while it draws.
+class CellDrawer {
+public:
+    explicit CellDrawer(const Bitmap& sheet);
+    Rect draw(Bitmap& level, int column, int row, std::int32_t tile) const;
+    // The same square into the packed picture; a cell off the level draws nothing.
+    void draw(PackedLevel& level, int column, int row, std::int32_t tile) const;
+
+private:
+    bool reduced(const Rect& src) const;
+
+    const Bitmap& sheet_;
+    int reducedWidth_ = 0;
+    int reducedHeight_ = 0;
+    // The reduced top-left of the sheet, one bit a pixel as in PackedLevel.
+    std::vector<std::uint8_t> bits_;
+};
 
 // The block of sheet tiles from first to second with its top-left tile on
 // cell (column, row); nothing when second lies left of or above first.

@@ -1,7 +1,9 @@
 // PNG pictures in and out over libspng: any PNG decoded to opaque pixels over
 // white, and bitmaps written as 1-bit grey when black and white, else 8-bit RGB.
 #include <spng.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -42,9 +44,31 @@ std::uint8_t overWhite(unsigned c, unsigned a) {
     return static_cast<std::uint8_t>((c * a + 255u * (255u - a) + 127u) / 255u);
 }
 
-bool onlyBlackAndWhite(const Bitmap& bitmap) {
-    for (Rgb c : bitmap.pixels()) {
-        if (c != clBlack && c != clWhite) return false;
+// One bit a pixel, first pixel in the high bit, white = 1, rows padded to a
+// byte; false, with image left partly filled, at a row with another colour.
+bool packBlackAndWhite(const Bitmap& bitmap, std::vector<std::uint8_t>& image) {
+    const auto width = static_cast<std::size_t>(bitmap.width());
+    const std::size_t stride = (width + 7) / 8;
+    image.assign(stride * static_cast<std::size_t>(bitmap.height()), 0);
+    // Without branches: c + 1 keeps no bit of 1..23 only for black (0) and
+    // white (0xFFFFFF), whose lowest bit is then the pixel's bit.
+    std::uint32_t other = 0;
+    const auto pack = [&other](const Rgb* pixels, std::size_t count) {
+        std::uint32_t bits = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Rgb c = pixels[i];
+            bits |= (c & 1u) << (7 - i);
+            other |= ((c + 1u) & 0x00FFFFFEu) | (c >> 24);
+        }
+        return static_cast<std::uint8_t>(bits);
+    };
+    for (int y = 0; y < bitmap.height(); ++y) {
+        const Rgb* row = bitmap.row(y);
+        std::uint8_t* dst = image.data() + static_cast<std::size_t>(y) * stride;
+        std::size_t x = 0;
+        for (; x + 8 <= width; x += 8) dst[x / 8] = pack(row + x, 8);
+        if (x < width) dst[x / 8] = pack(row + x, width - x);
+        if (other != 0) return false;
     }
     return true;
 }
@@ -87,41 +111,23 @@ Bitmap decodePng(std::span<const std::uint8_t> bytes) {
     return bitmap;
 }
 
-std::vector<std::uint8_t> encodePng(const Bitmap& bitmap) {
-    // A PNG cannot hold a picture without pixels.
-    if (bitmap.empty()) failPng();
-    const auto width = static_cast<std::size_t>(bitmap.width());
-    const auto height = static_cast<std::size_t>(bitmap.height());
-    const bool bilevel = onlyBlackAndWhite(bitmap);
+namespace {
 
-    std::vector<std::uint8_t> image;
-    if (bilevel) {
-        // One bit a pixel, first pixel in the high bit, white = 1, rows padded to a byte.
-        const std::size_t stride = (width + 7) / 8;
-        image.assign(stride * height, 0);
-        for (std::size_t y = 0; y < height; ++y) {
-            const Rgb* row = bitmap.row(static_cast<int>(y));
-            std::uint8_t* dst = image.data() + y * stride;
-            for (std::size_t x = 0; x < width; ++x) {
-                if (row[x] == clWhite) dst[x / 8] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
-            }
-        }
-    } else {
-        image.resize(width * height * 3);
-        std::uint8_t* dst = image.data();
-        for (Rgb c : bitmap.pixels()) {
-            *dst++ = static_cast<std::uint8_t>(redOf(c));
-            *dst++ = static_cast<std::uint8_t>(greenOf(c));
-            *dst++ = static_cast<std::uint8_t>(blueOf(c));
-        }
-    }
-
+std::vector<std::uint8_t> encodeRows(std::uint32_t width, std::uint32_t height, bool bilevel,
+                                     std::span<const std::uint8_t> image) {
     Context ctx(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!ctx) failPng();
     check(spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1));
+    // Level pictures are long runs of equal bytes: run-length matching finds
+    // them in a fifth of the default strategy's time, the same pixels out.
+    check(spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_STRATEGY, Z_RLE));
+    // Runs only look one byte back: the smallest window and tables do, and
+    // spare the pages the defaults' quarter megabyte would touch.
+    check(spng_set_option(ctx.get(), SPNG_IMG_WINDOW_BITS, 9));
+    check(spng_set_option(ctx.get(), SPNG_IMG_MEM_LEVEL, 4));
     spng_ihdr ihdr{};
-    ihdr.width = static_cast<std::uint32_t>(width);
-    ihdr.height = static_cast<std::uint32_t>(height);
+    ihdr.width = width;
+    ihdr.height = height;
     ihdr.bit_depth = bilevel ? 1 : 8;
     ihdr.color_type = bilevel ? SPNG_COLOR_TYPE_GRAYSCALE : SPNG_COLOR_TYPE_TRUECOLOR;
     check(spng_set_ihdr(ctx.get(), &ihdr));
@@ -133,6 +139,34 @@ std::vector<std::uint8_t> encodePng(const Bitmap& bitmap) {
     if (!buffer || error != 0) failPng();
     const auto* begin = static_cast<const std::uint8_t*>(buffer.get());
     return std::vector<std::uint8_t>(begin, begin + length);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encodePng(const Bitmap& bitmap) {
+    // A PNG cannot hold a picture without pixels.
+    if (bitmap.empty()) failPng();
+    const auto width = static_cast<std::size_t>(bitmap.width());
+    const auto height = static_cast<std::size_t>(bitmap.height());
+    std::vector<std::uint8_t> image;
+    const bool bilevel = packBlackAndWhite(bitmap, image);
+    if (!bilevel) {
+        image.resize(width * height * 3);
+        std::uint8_t* dst = image.data();
+        for (Rgb c : bitmap.pixels()) {
+            *dst++ = static_cast<std::uint8_t>(redOf(c));
+            *dst++ = static_cast<std::uint8_t>(greenOf(c));
+            *dst++ = static_cast<std::uint8_t>(blueOf(c));
+        }
+    }
+    return encodeRows(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), bilevel, image);
+}
+
+std::vector<std::uint8_t> encodeBilevelPng(int width, int height, std::span<const std::uint8_t> rows) {
+    if (width <= 0 || height <= 0 || width > Bitmap::maxSide || height > Bitmap::maxSide) failPng();
+    const std::size_t stride = (static_cast<std::size_t>(width) + 7) / 8;
+    if (rows.size() != stride * static_cast<std::size_t>(height)) failPng();
+    return encodeRows(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), true, rows);
 }
 
 }  // namespace tuilage

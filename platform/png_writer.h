@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/bitmap.h"
@@ -13,5 +14,9 @@ namespace tuilage {
 // written with one bit per pixel. Raises "Image PNG incorrecte" for a bitmap
 // without pixels.
 std::vector<std::uint8_t> encodePng(const Bitmap& bitmap);
+
+// A black-and-white picture already at one bit a pixel (first pixel in the
+// high bit, white 1, rows padded to a byte), written as encodePng writes it.
+std::vector<std::uint8_t> encodeBilevelPng(int width, int height, std::span<const std::uint8_t> rows);
 
 }  // namespace tuilage

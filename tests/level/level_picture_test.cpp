@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 #include "level/level_picture.h"
+#include "platform/decoders.h"
+#include "resources/embedded.h"
 
 namespace tuilage {
 namespace {
@@ -66,6 +69,64 @@ TEST(LevelPicture, TilesOutsideTheSheetShowTheCheckerboard) {
         EXPECT_EQ(level.readPixel(1, 1), clBlack);
     }
 }
+
+// A tile that lies partly outside a small sheet: its inside part copied, the rest patterned.
+TEST(LevelPicture, TileAcrossTheSheetEdgeMixesSheetAndCheckerboard) {
+    Bitmap sheet(12, 12, clWhite);
+    for (int y = 0; y < 12; ++y) sheet.setPixel(11, y, clRed);
+    Bitmap level(512, 256, clWhite);
+    drawCell(sheet, level, 4, 2, 1);
+    for (int y = 16; y < 24; ++y) {
+        for (int x = 32; x < 40; ++x) {
+            const int sx = 8 + x - 32, sy = y - 16;
+            const Rgb want = sheet.contains(sx, sy) ? reduceToBlackWhite(sheet.readPixel(sx, sy))
+                                                    : outsideSheetPixel(x, y);
+            ASSERT_EQ(level.readPixel(x, y), want) << x << "," << y;
+        }
+    }
+}
+
+// The drawer reduces the sheet once; every cell must still come out as drawCell
+// draws it, into a bitmap and into the packed picture.
+TEST(LevelPicture, CellDrawerDrawsWhatDrawCellDraws) {
+    Bitmap coloured(128, 128);
+    const Rgb colours[] = {clWhite, clBlack, clRed, rgb(200, 200, 200), rgb(60, 60, 60), clBlue, clGreen};
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) coloured.setPixel(x, y, colours[(x * 3 + y * 5) % 7]);
+    Bitmap big(200, 700, clBlack);
+    big.setPixel(60, 500, clWhite);  // inside tile 999, beyond the first 256
+    const Bitmap small(12, 12, clRed);
+    const Bitmap none;
+    const std::int32_t tiles[] = {-300, -5, -1, 0, 17, 255, 256, 300, 999};
+    const std::pair<int, int> cells[] = {{0, 0}, {5, 7}, {63, 31}, {-1, 0}, {64, 31}, {0, 32}};
+    const Bitmap* sheets[] = {&coloured, &big, &small, &none};
+    for (const Bitmap* sheet : sheets) {
+        const CellDrawer drawer(*sheet);
+        Bitmap expected(512, 256, clWhite), drawn(512, 256, clWhite);
+        PackedLevel packed;
+        for (const std::int32_t tile : tiles) {
+            for (const auto& [column, row] : cells) {
+                const Rect want = drawCell(*sheet, expected, column, row, tile);
+                const Rect got = drawer.draw(drawn, column, row, tile);
+                drawer.draw(packed, column, row, tile);
+                EXPECT_EQ(std::tie(got.left, got.top, got.right, got.bottom),
+                          std::tie(want.left, want.top, want.right, want.bottom))
+                    << sheet->width() << " tile " << tile << " at " << column << "," << row;
+            }
+        }
+        EXPECT_EQ(drawn, expected) << sheet->width();
+        int wrongBits = 0;
+        for (int y = 0; y < 256; ++y) {
+            for (int x = 0; x < 512; ++x) {
+                const bool white = (packed.bytes[y * 64 + x / 8] >> (7 - x % 8)) & 1;
+                wrongBits += white != (expected.readPixel(x, y) == clWhite);
+            }
+        }
+        EXPECT_EQ(wrongBits, 0) << sheet->width();
+    }
+}
+
+TEST(LevelPicture, BlankLevelIsTheStoredOne) { EXPECT_EQ(blankLevel(), decodeBmp(blankLevelBmp())); }
 
 TEST(LevelPicture, CellsBeyondTheEdgesAreCut) {
     const Bitmap sheet(128, 128, clBlack);

@@ -188,12 +188,29 @@ TEST(PngEncode, RoundTripsInItsTwoFormats) {
         EXPECT_EQ(formatOf(png), c.format) << c.width << "x" << c.height;
         EXPECT_EQ(decodePng(png), original) << c.width << "x" << c.height;
     }
-    // One pixel off black or white is enough to need colour.
-    Bitmap almost = patterned(8, 8, true);
-    almost.setPixel(3, 3, rgb(0, 0, 1));
-    const Bytes png = encodePng(almost);
-    EXPECT_EQ(formatOf(png), (std::array<int, 2>{8, 2}));
-    EXPECT_EQ(decodePng(png), almost);
+    // One pixel off black or white is enough to need colour, wherever it is.
+    for (const Rgb off :
+         {rgb(0, 0, 1), rgb(1, 0, 0), rgb(255, 255, 254), rgb(254, 255, 255), rgb(128, 0, 0)}) {
+        for (const int x : {0, 7, 10}) {
+            Bitmap almost = patterned(11, 3, true);
+            almost.setPixel(x, 2, off);
+            const Bytes png = encodePng(almost);
+            EXPECT_EQ(formatOf(png), (std::array<int, 2>{8, 2})) << std::hex << off << " at " << x;
+            EXPECT_EQ(decodePng(png), almost) << std::hex << off << " at " << x;
+        }
+    }
+}
+
+// Rows already packed are written as encodePng writes the same picture.
+TEST(PngEncode, PackedRowsGiveTheSameFile) {
+    const Bitmap picture = patterned(11, 3, true);
+    std::vector<std::uint8_t> rows(2 * 3, 0);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 11; ++x)
+            if (picture.readPixel(x, y) == clWhite) rows[y * 2 + x / 8] |= 0x80 >> (x % 8);
+    EXPECT_EQ(encodeBilevelPng(11, 3, rows), encodePng(picture));
+    EXPECT_THROW(encodeBilevelPng(11, 4, rows), Error);
+    EXPECT_THROW(encodeBilevelPng(0, 3, {}), Error);
 }
 
 TEST(PngEncode, RefusesAPictureWithoutPixels) { EXPECT_THROW(encodePng(Bitmap()), Error); }
