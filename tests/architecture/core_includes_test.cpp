@@ -1,0 +1,170 @@
+// The core (platform/, level/, listing/) stays a plain C++ library: no file
+// of it includes Qt, the editor, the command-line tool, the Tiled map library
+// or a third-party format header, and the PNG library appears only in the PNG
+// codec files. Every include line of the tree is checked, so adding one fails here.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/files.h"
+
+namespace tuilage {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The core's folders, lowest first: each may include its own and the ones before it.
+const std::vector<std::string> coreLayers = {"platform", "level", "listing"};
+
+bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+bool isQtHeader(const std::string& name) {
+    static const std::regex qt(R"(Qt[A-Z]\w*(/.*)?|Q[A-Z]\w*|q\w+\.h|moc_.*|.*\.moc)");
+    return std::regex_match(name, qt);
+}
+
+bool isPngLibrary(const std::string& name) {
+    return name == "spng.h" || name == "png.h" || name == "pngconf.h" || name == "pnglibconf.h";
+}
+
+bool isCompressionLibrary(const std::string& name) {
+    return name == "zlib.h" || name == "zconf.h" || name == "zstd.h" || name == "zstd_errors.h" ||
+           name == "zdict.h";
+}
+
+bool isFormatLibrary(const std::string& name) {
+    return name == "pugixml.hpp" || name == "pugiconfig.hpp" || name == "tinyxml2.h" ||
+           startsWith(name, "nlohmann/");
+}
+
+// The PNG codec files: the only ones that may use the PNG library (and the
+// zlib settings it takes).
+bool isPngCodecFile(const std::string& file) {
+    return startsWith(file, "platform/") && startsWith(fs::path(file).filename().string(), "png_");
+}
+
+// Why the include of name (as written between the brackets or quotes) may not
+// appear in file (a path from the source root), or nullopt when it may.
+std::optional<std::string> refusal(const std::string& file, const std::string& name) {
+    if (isQtHeader(name)) return "Qt";
+    for (const char* front : {"editor/", "cli/", "formats/", "tests/", "bench/", "fuzz/"}) {
+        if (startsWith(name, front)) return std::string("the ") + front + " folder";
+    }
+    if (startsWith(name, "ui_")) return "the editor's window layout";
+    if (startsWith(name, "gtest/") || startsWith(name, "gmock/") || startsWith(name, "benchmark/")) {
+        return "a test framework";
+    }
+    if (isFormatLibrary(name)) return "a third-party format library";
+    if (isPngLibrary(name) || isCompressionLibrary(name)) {
+        if (isPngCodecFile(file)) return std::nullopt;
+        return isPngLibrary(name) ? "the PNG library outside the PNG codec files"
+                                  : "a compression library outside the PNG codec files";
+    }
+    // Lower layers never include higher ones.
+    const std::string layer = file.substr(0, file.find('/'));
+    bool above = false;
+    for (const std::string& l : coreLayers) {
+        if (above && startsWith(name, l + "/")) return "the higher layer " + l + "/";
+        if (l == layer) above = true;
+    }
+    return std::nullopt;
+}
+
+const std::regex includeLine(R"(^\s*#\s*include\b\s*(.*))");
+const std::regex includedName(R"([<"]([^>"]+)[>"].*)");
+
+// Every refused include of the file's text, as "file:line: what".
+std::vector<std::string> refusedIncludes(const std::string& file, const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (int line = 1; start <= text.size(); ++line) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string current = text.substr(start, end - start);
+        start = end + 1;
+        std::smatch directive;
+        if (!std::regex_match(current, directive, includeLine)) continue;
+        const std::string where = file + ":" + std::to_string(line) + ": ";
+        const std::string rest = directive[1].str();
+        std::smatch quoted;
+        if (!std::regex_match(rest, quoted, includedName)) {
+            // A computed include cannot be checked.
+            out.push_back(where + "#include " + rest + " (not a plain name)");
+            continue;
+        }
+        if (const std::optional<std::string> why = refusal(file, quoted[1].str())) {
+            out.push_back(where + quoted[1].str() + " (" + *why + ")");
+        }
+    }
+    return out;
+}
+
+TEST(CoreIncludes, RefusesWhatTheCoreMayNotUse) {
+    const struct Case {
+        const char* file;
+        const char* text;
+        int refused;
+    } cases[] = {
+        {"platform/bitmap.cpp", "#include <string>\n#include <sys/stat.h>\n#include \"platform/error.h\"\n",
+         0},
+        {"platform/bitmap.cpp", "#include <QImage>\n", 1},
+        {"platform/bitmap.cpp", "#include <QtGui/qimage.h>\n", 1},
+        {"level/a.h", "#include <qglobal.h>\n", 1},
+        {"level/a.h", "#include \"a.moc\"\n", 1},
+        {"platform/bitmap.cpp", "  #  include   \"editor/picture_view.h\"  // the view\n", 1},
+        {"level/level_state.cpp", "#include \"cli/options.h\"\n#include \"ui_tuilage.h\"\n", 2},
+        {"listing/readers.cpp", "#include \"formats/tiled/map.h\"\n", 1},
+        {"listing/readers.cpp",
+         "#include <pugixml.hpp>\n#include <tinyxml2.h>\n#include <nlohmann/json.hpp>\n", 3},
+        {"level/a.cpp", "#include <zlib.h>\n#include <zstd.h>\n", 2},
+        {"platform/png_codec.cpp", "#include <spng.h>\n#include <zlib.h>\n", 0},
+        {"platform/png_writer.cpp", "#include <png.h>\n", 0},
+        {"platform/bmp_decoder.cpp", "#include <spng.h>\n", 1},
+        {"level/png_thing.cpp", "#include <spng.h>\n", 1},
+        {"platform/a.cpp", "#include <gtest/gtest.h>\n", 1},
+        {"platform/a.cpp", "#include \"level/level_state.h\"\n#include \"listing/syntax.h\"\n", 2},
+        {"level/a.cpp", "#include \"platform/error.h\"\n#include \"listing/syntax.h\"\n", 1},
+        {"listing/a.cpp", "#include \"platform/error.h\"\n#include \"level/level_file.h\"\n", 0},
+        {"platform/a.cpp", "#include HEADER_OF(png)\n", 1},
+        {"platform/a.cpp", "// #include <QString>\n#define INCLUDE_QT 0\n", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(refusedIncludes(c.file, c.text).size(), static_cast<std::size_t>(c.refused))
+            << c.file << ":\n"
+            << c.text;
+    }
+    EXPECT_EQ(refusedIncludes("platform/a.cpp", "\n\n#include <QString>"),
+              std::vector<std::string>{"platform/a.cpp:3: QString (Qt)"});
+}
+
+TEST(CoreIncludes, NoCoreFileIncludesWhatItMayNotUse) {
+    const fs::path root = TUILAGE_SOURCE_DIR;
+    std::vector<std::string> refused;
+    int files = 0;
+    for (const std::string& layer : coreLayers) {
+        if (!fs::is_directory(root / layer)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root / layer)) {
+            const std::string extension = entry.path().extension().string();
+            if (!entry.is_regular_file() ||
+                (extension != ".h" && extension != ".hpp" && extension != ".cpp" && extension != ".cc" &&
+                 extension != ".inc")) {
+                continue;
+            }
+            ++files;
+            const std::string file = fs::relative(entry.path(), root).generic_string();
+            for (const std::string& r : refusedIncludes(file, test::readBytes(entry.path())))
+                refused.push_back(r);
+        }
+    }
+    // The walk found the core at all: an empty one would pass for nothing.
+    EXPECT_TRUE(fs::exists(root / "platform" / "bitmap.h")) << root;
+    EXPECT_GT(files, 0);
+    EXPECT_EQ(refused, std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace tuilage
