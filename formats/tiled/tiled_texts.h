@@ -1,0 +1,63 @@
+// Every text of the Tiled map reader and writer, in the command-line tool's
+// compiler style; each "%s" is filled in order by fillText.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tuilage::tiled::text {
+
+// Where: "FILE:LINE: " or "FILE: ".
+inline constexpr std::string_view atLine = "%s:%s: %s";
+inline constexpr std::string_view atFile = "%s: %s";
+
+// Writing a level as a map.
+inline constexpr std::string_view cellOutsideTileset =
+    "cell (%s, %s) holds %s; a Tiled map shows only the tiles 0 to 255 of the sheet";
+inline constexpr std::string_view unwritableName = "the name %s cannot be written into a map (not UTF-8 text)";
+
+// Reading a map.
+inline constexpr std::string_view brokenXml = "broken XML: %s";
+inline constexpr std::string_view brokenJson = "broken JSON: %s";
+inline constexpr std::string_view notAMap = "not a Tiled map";
+inline constexpr std::string_view notATileset = "not a Tiled tileset";
+inline constexpr std::string_view missingValue = "%s has no %s";
+inline constexpr std::string_view badValue = "%s of %s is not a whole number from %s to %s";
+inline constexpr std::string_view badText = "%s of %s is not text";
+inline constexpr std::string_view mapTooLarge = "the map is %s x %s cells; a level holds at most 64 x 32";
+inline constexpr std::string_view infiniteMap =
+    "infinite map; a level comes from a finite map (untick Infinite in the map's properties)";
+inline constexpr std::string_view layersTooDeep = "layers nested more than %s deep";
+inline constexpr std::string_view noTileLayer = "the map has no tile layer";
+inline constexpr std::string_view noLayerNamed = "the map has no tile layer named '%s'";
+inline constexpr std::string_view layerSize = "layer '%s' is %s x %s cells but the map is %s x %s";
+inline constexpr std::string_view unknownEncoding = "unknown layer data encoding '%s'";
+inline constexpr std::string_view unknownCompression = "unknown layer data compression '%s'";
+inline constexpr std::string_view compressionWithoutBase64 = "compression '%s' without Base64 encoding";
+inline constexpr std::string_view badBase64 = "layer data is not valid Base64";
+inline constexpr std::string_view badCompressed = "layer data is not valid %s data";
+inline constexpr std::string_view afterCompressed = "layer data goes on after the end of its %s data";
+inline constexpr std::string_view dataTruncated = "layer data ends after %s of its %s cells";
+inline constexpr std::string_view dataTooLong = "layer data holds more than its %s cells";
+inline constexpr std::string_view badGid = "cell (%s, %s): '%s' is not a tile id";
+inline constexpr std::string_view flippedTile =
+    "cell (%s, %s): tile %s is flipped or rotated, which a level cell cannot hold";
+inline constexpr std::string_view noTileset = "cell (%s, %s): tile id %s belongs to no tileset";
+inline constexpr std::string_view pastTileset = "cell (%s, %s): tile id %s is past the %s tiles of tileset '%s'";
+inline constexpr std::string_view indexOver999 =
+    "cell (%s, %s): tile %s of tileset '%s' is over 999, which a level file cannot hold";
+inline constexpr std::string_view tilesetCannotOpen = "tileset '%s' cannot be opened";
+inline constexpr std::string_view fileTooLarge = "larger than %s bytes; not a map of a level";
+inline constexpr std::string_view paddedNote = "note: the map is %s x %s cells; the level is filled up to 64 x 32 with tile 0";
+
+}  // namespace tuilage::tiled::text
+
+namespace tuilage::tiled {
+
+// pattern with each "%s" replaced by the next argument.
+std::string fillText(std::string_view pattern, std::initializer_list<std::string_view> args);
+std::string fillText(std::string_view pattern, const std::vector<std::string>& args);
+
+}  // namespace tuilage::tiled
