@@ -21,7 +21,10 @@ namespace tuilage {
 extern const Command levelCommand;
 extern const Command tilesCommand;
 extern const Command renderCommand;
+extern const Command tmxCommand;
+extern const Command fromtmxCommand;
 
-inline constexpr const Command* commandTable[] = {&levelCommand, &tilesCommand, &renderCommand};
+inline constexpr const Command* commandTable[] = {&levelCommand, &tilesCommand, &renderCommand, &tmxCommand,
+                                                  &fromtmxCommand};
 
 }  // namespace tuilage

@@ -42,7 +42,8 @@ void checkDecompressed(std::size_t produced, std::size_t size, bool ended, bool 
                        Compression compression) {
     if (produced > size) throw DataError(fillText(text::dataTooLong, {std::to_string(size / 4)}));
     if (produced < size && (ended || !inputLeft)) {
-        throw DataError(fillText(text::dataTruncated, {std::to_string(produced / 4), std::to_string(size / 4)}));
+        throw DataError(
+            fillText(text::dataTruncated, {std::to_string(produced / 4), std::to_string(size / 4)}));
     }
     if (!ended) throw DataError(fillText(text::badCompressed, {compressionName(compression)}));
     if (inputLeft) throw DataError(fillText(text::afterCompressed, {compressionName(compression)}));
@@ -152,7 +153,8 @@ std::vector<std::uint8_t> decompress(Compression compression, const std::vector<
     }
     if (data.size() > size) throw DataError(fillText(text::dataTooLong, {std::to_string(size / 4)}));
     if (data.size() < size) {
-        throw DataError(fillText(text::dataTruncated, {std::to_string(data.size() / 4), std::to_string(size / 4)}));
+        throw DataError(
+            fillText(text::dataTruncated, {std::to_string(data.size() / 4), std::to_string(size / 4)}));
     }
     return data;
 }

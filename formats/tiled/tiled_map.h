@@ -23,10 +23,10 @@ inline constexpr int tilesetTiles = sheetTiles * sheetTiles;
 inline constexpr std::size_t maxMapFileBytes = std::size_t{16} << 20;
 
 struct TmxNames {
-    std::string levelFile;      // for the messages
-    std::string layerName;      // the level's name, shown as the layer's
-    std::string tilesetName;    // the sheet's name
-    std::string imageSource;    // the tileset image, relative to the map's folder
+    std::string levelFile;    // for the messages
+    std::string layerName;    // the level's name, shown as the layer's
+    std::string tilesetName;  // the sheet's name
+    std::string imageSource;  // the tileset image, relative to the map's folder
 };
 
 // The map of 64 x 32 cells of 8 x 8 pixels whose one CSV layer holds the

@@ -19,7 +19,7 @@ using nlohmann::json;
 constexpr std::int64_t maxMapSide = 1 << 24;  // anything over 64 x 32 is refused anyway
 constexpr std::int64_t maxGid = 0xFFFFFFFF;
 constexpr std::int64_t maxFirstGid = 0x0FFFFFFF;  // the bits above are the flip flags
-constexpr std::uint32_t flipBits = 0xF0000000u;  // horizontal, vertical, diagonal, hexagonal 120 degrees
+constexpr std::uint32_t flipBits = 0xF0000000u;   // horizontal, vertical, diagonal, hexagonal 120 degrees
 constexpr int maxLayerDepth = 64;
 
 // One file being read: its name for the messages and its lines on demand.
@@ -103,7 +103,8 @@ Compression compressionOf(std::string_view name, const Source& source, long line
 std::vector<std::uint32_t> gidsOfBytes(const std::vector<std::uint8_t>& bytes) {
     std::vector<std::uint32_t> gids(bytes.size() / 4);
     for (std::size_t i = 0; i < gids.size(); ++i) {
-        gids[i] = static_cast<std::uint32_t>(bytes[4 * i]) | (static_cast<std::uint32_t>(bytes[4 * i + 1]) << 8) |
+        gids[i] = static_cast<std::uint32_t>(bytes[4 * i]) |
+                  (static_cast<std::uint32_t>(bytes[4 * i + 1]) << 8) |
                   (static_cast<std::uint32_t>(bytes[4 * i + 2]) << 16) |
                   (static_cast<std::uint32_t>(bytes[4 * i + 3]) << 24);
     }
@@ -120,7 +121,8 @@ std::vector<std::uint32_t> base64Gids(std::string_view data, Compression compres
 }
 
 void checkCount(std::size_t count, std::size_t cells, const Source& source, long line) {
-    if (count > cells) source.failAtLine(line, fillText(text::dataTooLong, {number(static_cast<std::int64_t>(cells))}));
+    if (count > cells)
+        source.failAtLine(line, fillText(text::dataTooLong, {number(static_cast<std::int64_t>(cells))}));
     if (count < cells) {
         source.failAtLine(line, fillText(text::dataTruncated, {number(static_cast<std::int64_t>(count)),
                                                                number(static_cast<std::int64_t>(cells))}));
@@ -141,11 +143,16 @@ void csvGids(std::string_view data, long firstLine, std::size_t cells, int width
         while (at < data.size() && data[at] != ',' && !blank(data[at])) ++at;
         const std::string_view token = data.substr(start, at - start);
         while (at < data.size() && blank(data[at])) line += data[at++] == '\n';
-        if (layer.gids.size() == cells) source.failAtLine(tokenLine, fillText(text::dataTooLong, {number(static_cast<std::int64_t>(cells))}));
+        if (layer.gids.size() == cells)
+            source.failAtLine(tokenLine,
+                              fillText(text::dataTooLong, {number(static_cast<std::int64_t>(cells))}));
         const auto gid = parseWhole(token, 0, maxGid);
         if (!gid || (at < data.size() && data[at] != ',')) {
             const std::size_t end = std::min(data.find(',', start), data.size());
-            source.failAtLine(tokenLine, cellName(layer.gids.size(), width, {data.substr(start, std::min<std::size_t>(end - start, 20))}, text::badGid));
+            source.failAtLine(
+                tokenLine,
+                cellName(layer.gids.size(), width,
+                         {data.substr(start, std::min<std::size_t>(end - start, 20))}, text::badGid));
         }
         layer.gids.push_back(static_cast<std::uint32_t>(*gid));
         layer.lines.push_back(tokenLine);
@@ -159,8 +166,8 @@ void csvGids(std::string_view data, long firstLine, std::size_t cells, int width
 
 std::string tagName(const pugi::xml_node& node) { return "<" + std::string(node.name()) + ">"; }
 
-std::int64_t xmlWhole(const Source& source, const pugi::xml_node& node, const char* attribute, std::int64_t lo,
-                      std::int64_t hi, std::optional<std::int64_t> fallback = std::nullopt) {
+std::int64_t xmlWhole(const Source& source, const pugi::xml_node& node, const char* attribute,
+                      std::int64_t lo, std::int64_t hi, std::optional<std::int64_t> fallback = std::nullopt) {
     const pugi::xml_attribute value = node.attribute(attribute);
     if (!value) {
         if (fallback) return *fallback;
@@ -168,15 +175,16 @@ std::int64_t xmlWhole(const Source& source, const pugi::xml_node& node, const ch
     }
     const auto parsed = parseWhole(value.value(), lo, hi);
     if (!parsed) {
-        source.fail(node.offset_debug(), fillText(text::badValue, {attribute, tagName(node), number(lo), number(hi)}));
+        source.fail(node.offset_debug(),
+                    fillText(text::badValue, {attribute, tagName(node), number(lo), number(hi)}));
     }
     return *parsed;
 }
 
 pugi::xml_document parseXml(const Source& source) {
     pugi::xml_document document;
-    const pugi::xml_parse_result result =
-        document.load_buffer(source.bytes().data(), source.bytes().size(), pugi::parse_default, pugi::encoding_auto);
+    const pugi::xml_parse_result result = document.load_buffer(source.bytes().data(), source.bytes().size(),
+                                                               pugi::parse_default, pugi::encoding_auto);
     if (!result) source.fail(result.offset, fillText(text::brokenXml, {result.description()}));
     return document;
 }
@@ -223,7 +231,8 @@ struct LayerSearch {
 };
 
 void findXmlLayer(const Source& source, const pugi::xml_node& parent, int depth, LayerSearch& search) {
-    if (depth > maxLayerDepth) source.fail(parent.offset_debug(), fillText(text::layersTooDeep, {number(maxLayerDepth)}));
+    if (depth > maxLayerDepth)
+        source.fail(parent.offset_debug(), fillText(text::layersTooDeep, {number(maxLayerDepth)}));
     for (const pugi::xml_node child : parent.children()) {
         if (search.found) return;
         const std::string_view name = child.name();
@@ -268,9 +277,9 @@ MapParts readTmx(const Source& source, const ReadOptions& options) {
     const std::int64_t layerWidth = xmlWhole(source, layer, "width", 0, maxMapSide, parts.width);
     const std::int64_t layerHeight = xmlWhole(source, layer, "height", 0, maxMapSide, parts.height);
     if (layerWidth != parts.width || layerHeight != parts.height) {
-        source.fail(layer.offset_debug(), fillText(text::layerSize, {parts.layer.name, number(layerWidth),
-                                                                     number(layerHeight), number(parts.width),
-                                                                     number(parts.height)}));
+        source.fail(layer.offset_debug(),
+                    fillText(text::layerSize, {parts.layer.name, number(layerWidth), number(layerHeight),
+                                               number(parts.width), number(parts.height)}));
     }
     const pugi::xml_node data = layer.child("data");
     if (!data) source.fail(layer.offset_debug(), fillText(text::missingValue, {tagName(layer), "<data>"}));
@@ -290,13 +299,15 @@ MapParts readTmx(const Source& source, const ReadOptions& options) {
         for (const pugi::xml_node tile : data.children("tile")) {
             const long line = source.lineAt(tile.offset_debug());
             if (parts.layer.gids.size() == cells) {
-                source.failAtLine(line, fillText(text::dataTooLong, {number(static_cast<std::int64_t>(cells))}));
+                source.failAtLine(line,
+                                  fillText(text::dataTooLong, {number(static_cast<std::int64_t>(cells))}));
             }
             const pugi::xml_attribute gid = tile.attribute("gid");
             const auto value = gid ? parseWhole(gid.value(), 0, maxGid) : std::optional<std::int64_t>(0);
             if (!value) {
-                source.failAtLine(line, cellName(parts.layer.gids.size(), parts.width,
-                                                 {std::string_view(gid.value()).substr(0, 20)}, text::badGid));
+                source.failAtLine(line,
+                                  cellName(parts.layer.gids.size(), parts.width,
+                                           {std::string_view(gid.value()).substr(0, 20)}, text::badGid));
             }
             parts.layer.gids.push_back(static_cast<std::uint32_t>(*value));
             parts.layer.lines.push_back(line);
@@ -338,7 +349,8 @@ json parseJson(const Source& source) {
 }
 
 std::int64_t jsonWhole(const Source& source, const json& object, const char* key, std::string_view what,
-                       std::int64_t lo, std::int64_t hi, std::optional<std::int64_t> fallback = std::nullopt) {
+                       std::int64_t lo, std::int64_t hi,
+                       std::optional<std::int64_t> fallback = std::nullopt) {
     const auto found = object.find(key);
     if (found == object.end()) {
         if (fallback) return *fallback;
@@ -363,17 +375,20 @@ std::string jsonString(const Source& source, const json& object, const char* key
 
 Tileset jsonTileset(const Source& source, const json& object, std::uint32_t firstGid) {
     Tileset tileset{firstGid, jsonString(source, object, "name", "the tileset"), std::nullopt};
-    if (object.contains("image")) tileset.imageTiles = jsonWhole(source, object, "tilecount", "the tileset", 0, maxGid, maxGid);
+    if (object.contains("image"))
+        tileset.imageTiles = jsonWhole(source, object, "tilecount", "the tileset", 0, maxGid, maxGid);
     return tileset;
 }
 
-const json* findJsonLayer(const Source& source, const json& layers, int depth, const std::optional<std::string>& wanted) {
+const json* findJsonLayer(const Source& source, const json& layers, int depth,
+                          const std::optional<std::string>& wanted) {
     if (depth > maxLayerDepth) source.fail(-1, fillText(text::layersTooDeep, {number(maxLayerDepth)}));
     if (!layers.is_array()) source.fail(-1, fillText(text::missingValue, {"a group", "layers"}));
     for (const json& layer : layers) {
         if (!layer.is_object()) continue;
         const std::string type = jsonString(source, layer, "type", "a layer");
-        if (type == "tilelayer" && (!wanted || *wanted == jsonString(source, layer, "name", "a layer"))) return &layer;
+        if (type == "tilelayer" && (!wanted || *wanted == jsonString(source, layer, "name", "a layer")))
+            return &layer;
         if (type == "group" && layer.contains("layers")) {
             if (const json* found = findJsonLayer(source, layer["layers"], depth + 1, wanted)) return found;
         }
@@ -383,7 +398,8 @@ const json* findJsonLayer(const Source& source, const json& layers, int depth, c
 
 MapParts readJson(const Source& source, const ReadOptions& options) {
     const json map = parseJson(source);
-    if (!map.is_object() || (map.contains("type") && map["type"] != "map")) source.fail(-1, std::string(text::notAMap));
+    if (!map.is_object() || (map.contains("type") && map["type"] != "map"))
+        source.fail(-1, std::string(text::notAMap));
     if (map.contains("infinite") && map["infinite"] == true) source.fail(-1, std::string(text::infiniteMap));
     MapParts parts;
     parts.width = static_cast<int>(jsonWhole(source, map, "width", "the map", 1, maxMapSide));
@@ -396,9 +412,10 @@ MapParts readJson(const Source& source, const ReadOptions& options) {
         const json& tilesets = map["tilesets"];
         if (!tilesets.is_array()) source.fail(-1, fillText(text::missingValue, {"the map", "tilesets"}));
         for (const json& tileset : tilesets) {
-            if (!tileset.is_object()) source.fail(-1, fillText(text::missingValue, {"a tileset", "firstgid"}));
-            const auto firstGid =
-                static_cast<std::uint32_t>(jsonWhole(source, tileset, "firstgid", "a tileset", 1, maxFirstGid));
+            if (!tileset.is_object())
+                source.fail(-1, fillText(text::missingValue, {"a tileset", "firstgid"}));
+            const auto firstGid = static_cast<std::uint32_t>(
+                jsonWhole(source, tileset, "firstgid", "a tileset", 1, maxFirstGid));
             parts.tilesets.push_back(tileset.contains("source")
                                          ? readTilesetFile(jsonString(source, tileset, "source", "a tileset"),
                                                            firstGid, options, source, 0)
@@ -423,7 +440,8 @@ MapParts readJson(const Source& source, const ReadOptions& options) {
                                                    number(parts.width), number(parts.height)}));
     }
     const std::size_t cells = static_cast<std::size_t>(parts.width) * static_cast<std::size_t>(parts.height);
-    const std::string encoding = layer.contains("encoding") ? jsonString(source, layer, "encoding", what) : "csv";
+    const std::string encoding =
+        layer.contains("encoding") ? jsonString(source, layer, "encoding", what) : "csv";
     const std::string compressionName = jsonString(source, layer, "compression", what);
     const Compression compression = compressionOf(compressionName, source, 0);
     if (encoding != "base64" && compression != Compression::none) {
@@ -466,7 +484,8 @@ Tileset readTilesetFile(const std::string& sourceName, std::uint32_t firstGid, c
     if (file.status == TilesetFile::Status::tooLarge) {
         source.fail(-1, fillText(text::fileTooLarge, {number(static_cast<std::int64_t>(maxMapFileBytes))}));
     }
-    const bool asJson = isJsonName(sourceName) || (!sourceName.ends_with(".tsx") && looksLikeJson(file.bytes));
+    const bool asJson =
+        isJsonName(sourceName) || (!sourceName.ends_with(".tsx") && looksLikeJson(file.bytes));
     if (asJson) {
         const json tileset = parseJson(source);
         if (!tileset.is_object() || (tileset.contains("type") && tileset["type"] != "tileset")) {
@@ -476,7 +495,8 @@ Tileset readTilesetFile(const std::string& sourceName, std::uint32_t firstGid, c
     }
     const pugi::xml_document document = parseXml(source);
     const pugi::xml_node root = document.document_element();
-    if (std::string_view(root.name()) != "tileset") source.fail(root.offset_debug(), std::string(text::notATileset));
+    if (std::string_view(root.name()) != "tileset")
+        source.fail(root.offset_debug(), std::string(text::notATileset));
     return xmlTileset(source, root, firstGid);
 }
 
@@ -496,20 +516,25 @@ MapLevel cellsOf(const MapParts& parts, const Source& source) {
         if (gid != 0) {
             const Tileset* owner = nullptr;
             for (const Tileset& tileset : parts.tilesets) {
-                if (tileset.firstGid <= gid && (owner == nullptr || tileset.firstGid > owner->firstGid)) owner = &tileset;
+                if (tileset.firstGid <= gid && (owner == nullptr || tileset.firstGid > owner->firstGid))
+                    owner = &tileset;
             }
-            if (owner == nullptr) source.failAtLine(line, cellName(i, parts.width, {number(gid)}, text::noTileset));
+            if (owner == nullptr)
+                source.failAtLine(line, cellName(i, parts.width, {number(gid)}, text::noTileset));
             tile = static_cast<std::int64_t>(gid) - owner->firstGid;
             if (owner->imageTiles && tile >= *owner->imageTiles) {
-                source.failAtLine(line, cellName(i, parts.width, {number(gid), number(*owner->imageTiles), owner->name},
-                                                 text::pastTileset));
+                source.failAtLine(
+                    line, cellName(i, parts.width, {number(gid), number(*owner->imageTiles), owner->name},
+                                   text::pastTileset));
             }
             if (tile > 999) {
-                source.failAtLine(line, cellName(i, parts.width, {number(tile), owner->name}, text::indexOver999));
+                source.failAtLine(line,
+                                  cellName(i, parts.width, {number(tile), owner->name}, text::indexOver999));
             }
         }
         level.cells.set(static_cast<int>(i % static_cast<std::size_t>(parts.width)),
-                        static_cast<int>(i / static_cast<std::size_t>(parts.width)), static_cast<std::int32_t>(tile));
+                        static_cast<int>(i / static_cast<std::size_t>(parts.width)),
+                        static_cast<std::int32_t>(tile));
     }
     return level;
 }
@@ -519,7 +544,8 @@ MapLevel cellsOf(const MapParts& parts, const Source& source) {
 MapFormat mapFormatOf(std::string_view path, std::span<const std::uint8_t> bytes) {
     if (isJsonName(path)) return MapFormat::json;
     std::string lower(path);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (lower.ends_with(".tmx")) return MapFormat::tmx;
     return looksLikeJson(bytes) ? MapFormat::json : MapFormat::tmx;
 }

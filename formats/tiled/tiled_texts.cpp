@@ -26,6 +26,8 @@ std::string fillText(std::string_view pattern, std::initializer_list<std::string
     return fill(pattern, args);
 }
 
-std::string fillText(std::string_view pattern, const std::vector<std::string>& args) { return fill(pattern, args); }
+std::string fillText(std::string_view pattern, const std::vector<std::string>& args) {
+    return fill(pattern, args);
+}
 
 }  // namespace tuilage::tiled

@@ -16,7 +16,8 @@ inline constexpr std::string_view atFile = "%s: %s";
 // Writing a level as a map.
 inline constexpr std::string_view cellOutsideTileset =
     "cell (%s, %s) holds %s; a Tiled map shows only the tiles 0 to 255 of the sheet";
-inline constexpr std::string_view unwritableName = "the name %s cannot be written into a map (not UTF-8 text)";
+inline constexpr std::string_view unwritableName =
+    "the name %s cannot be written into a map (not UTF-8 text)";
 
 // Reading a map.
 inline constexpr std::string_view brokenXml = "broken XML: %s";
@@ -45,12 +46,14 @@ inline constexpr std::string_view badGid = "cell (%s, %s): '%s' is not a tile id
 inline constexpr std::string_view flippedTile =
     "cell (%s, %s): tile %s is flipped or rotated, which a level cell cannot hold";
 inline constexpr std::string_view noTileset = "cell (%s, %s): tile id %s belongs to no tileset";
-inline constexpr std::string_view pastTileset = "cell (%s, %s): tile id %s is past the %s tiles of tileset '%s'";
+inline constexpr std::string_view pastTileset =
+    "cell (%s, %s): tile id %s is past the %s tiles of tileset '%s'";
 inline constexpr std::string_view indexOver999 =
     "cell (%s, %s): tile %s of tileset '%s' is over 999, which a level file cannot hold";
 inline constexpr std::string_view tilesetCannotOpen = "tileset '%s' cannot be opened";
 inline constexpr std::string_view fileTooLarge = "larger than %s bytes; not a map of a level";
-inline constexpr std::string_view paddedNote = "note: the map is %s x %s cells; the level is filled up to 64 x 32 with tile 0";
+inline constexpr std::string_view paddedNote =
+    "note: the map is %s x %s cells; the level is filled up to 64 x 32 with tile 0";
 
 }  // namespace tuilage::tiled::text
 

@@ -15,17 +15,22 @@ std::size_t utf8Length(std::string_view text, std::size_t at) {
     std::size_t length = 0;
     std::uint32_t code = 0;
     if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2, code = lead & 0x1Fu;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3, code = lead & 0x0Fu;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4, code = lead & 0x07u;
-    else return 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2, code = lead & 0x1Fu;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3, code = lead & 0x0Fu;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4, code = lead & 0x07u;
+    else
+        return 0;
     if (at + length > text.size()) return 0;
     for (std::size_t i = 1; i < length; ++i) {
         if ((byte(at + i) & 0xC0u) != 0x80u) return 0;
         code = (code << 6) | (byte(at + i) & 0x3Fu);
     }
     const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    const bool invalid = code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF;
+    const bool invalid =
+        code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF;
     return overlong || invalid ? 0 : length;
 }
 
@@ -38,11 +43,16 @@ std::optional<std::string> xmlAttribute(std::string_view text) {
         if (length == 0) return std::nullopt;
         const char c = text[at];
         if (length == 1 && static_cast<unsigned char>(c) < 0x20) return std::nullopt;
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '"') out += "&quot;";
-        else out.append(text.substr(at, length));
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '"')
+            out += "&quot;";
+        else
+            out.append(text.substr(at, length));
         at += length;
     }
     return out;
@@ -95,8 +105,8 @@ std::string writeTmx(const CellMap& map, const TmxNames& names) {
     out += "  <image source=\"" + *image + "\" width=\"" + std::to_string(tilesetPixels) + "\" height=\"" +
            std::to_string(tilesetPixels) + "\"/>\n";
     out += " </tileset>\n";
-    out += " <layer id=\"1\" name=\"" + shownName(names.layerName) + "\" width=\"" + std::to_string(levelColumns) +
-           "\" height=\"" + std::to_string(levelRows) + "\">\n";
+    out += " <layer id=\"1\" name=\"" + shownName(names.layerName) + "\" width=\"" +
+           std::to_string(levelColumns) + "\" height=\"" + std::to_string(levelRows) + "\">\n";
     out += "  <data encoding=\"csv\">\n";
     for (int row = 0; row < levelRows; ++row) {
         for (int column = 0; column < levelColumns; ++column) {

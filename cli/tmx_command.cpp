@@ -1,0 +1,84 @@
+// tuilage-asm tmx: a level as a Tiled map, with the sheet written beside it
+// as the map's tileset image.
+#include <filesystem>
+
+#include "cli/commands.h"
+#include "cli/inputs.h"
+#include "formats/tiled/tiled_map.h"
+#include "platform/error.h"
+#include "platform/file_io.h"
+#include "platform/png_writer.h"
+
+namespace tuilage {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr Option options[] = {outOption, sheetOption};
+
+// MAP.tmx's image: MAP.tileset.png, which no map ending in .tmx can be.
+std::string tilesetImagePath(const std::string& mapPath) {
+    fs::path image(mapPath);
+    std::string extension = image.extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".tmx") image.replace_extension();
+    return image.string() + ".tileset.png";
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    if (fs::equivalent(a, b, error)) return true;
+    return fs::weakly_canonical(a, error) == fs::weakly_canonical(b, error) && !error;
+}
+
+std::string stemOf(const std::string& path, const char* fallback) {
+    const std::string stem = fs::path(path).stem().string();
+    return stem.empty() || path == "-" ? fallback : stem;
+}
+
+// The tileset image: the sheet's first 128 x 128 pixels as loaded, white
+// where the sheet is smaller (those pixels list as white too).
+Bitmap tilesetImage(const Bitmap& sheet) {
+    Bitmap image(tiled::tilesetPixels, tiled::tilesetPixels, clWhite);
+    image.copyRect(sheet, Rect{0, 0, tiled::tilesetPixels, tiled::tilesetPixels}, 0, 0);
+    return image;
+}
+
+int run(Invocation& invocation) {
+    const std::string& levelPath = invocation.oneOperand("LEVEL");
+    const std::optional<std::string> mapPath = invocation.value(outOption);
+    if (!mapPath) throw UsageError{"tmx needs -o MAP.tmx"};
+    const std::optional<std::string> sheetPath = invocation.value(sheetOption);
+    const std::string imagePath = tilesetImagePath(*mapPath);
+    if (sheetPath && sameFile(*sheetPath, imagePath)) {
+        throw Error(imagePath +
+                    ": this is the sheet; name the map otherwise, its tileset image would replace it");
+    }
+
+    CellMap map;
+    forEachCell(readLevelText(levelPath),
+                [&map](int column, int row, std::int32_t value) { map.set(column, row, value); });
+    const tiled::TmxNames names{levelPath, stemOf(levelPath, "level"),
+                                sheetPath ? stemOf(*sheetPath, "sheet") : "sheet",
+                                fs::path(imagePath).filename().string()};
+    const std::string tmx = tiled::writeTmx(map, names);
+    const std::vector<std::uint8_t> png = encodePng(tilesetImage(loadSheet(sheetPath)));
+
+    // The image first: the map never names an image that is not there yet.
+    writeFileAtomic(imagePath, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    writeFileAtomic(*mapPath, tmx);
+    return 0;
+}
+
+}  // namespace
+
+const Command tmxCommand{
+    "tmx",
+    "the level LEVEL as a Tiled map of one tile layer, its tileset image\n"
+    "(MAP.tileset.png beside MAP.tmx) from SHEET or the built-in sheet",
+    "LEVEL [--sheet SHEET] -o MAP.tmx",
+    options,
+    run,
+};
+
+}  // namespace tuilage
