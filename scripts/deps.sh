@@ -28,6 +28,9 @@ TUILAGE_BUILD_PACKAGES=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-d
     fonts-liberation2 qt6-translations-l10n)
 # What the tests add: GoogleTest, fuzzing, the real X server, the real assemblers, Python.
 TUILAGE_TEST_PACKAGES=(libgtest-dev clang xvfb xauth binutils-z80 sdcc pasmo z80asm python3)
+# Tiled maps in and out (formats/tiled), and the real Tiled that checks them.
+TUILAGE_BUILD_PACKAGES+=(libpugixml-dev nlohmann-json3-dev zlib1g-dev libzstd-dev)
+TUILAGE_TEST_PACKAGES+=(tiled)
 # What the benchmarks add (scripts/bench): Google Benchmark and the peers they are timed against.
 TUILAGE_BENCH_PACKAGES=(libbenchmark-dev python3 python3-pil hyperfine)
 
