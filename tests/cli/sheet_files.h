@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/bitmap.h"
+#include "support/picture_files.h"
 
 namespace tuilage::test {
 
@@ -34,25 +35,17 @@ inline std::string infoHeader(int width, int height, int bitCount, std::uint32_t
     return h;
 }
 
-// A bottom-up 24-bit bitmap file, rows padded to four bytes.
-inline std::string bmp24(int width, int height, const PixelAt& pixel) {
-    const int stride = (width * 3 + 3) / 4 * 4;
-    std::string pixels;
-    for (int y = height - 1; y >= 0; --y) {
-        for (int x = 0; x < width; ++x) {
-            const Rgb c = pixel(x, y);
-            pixels += static_cast<char>(blueOf(c));
-            pixels += static_cast<char>(greenOf(c));
-            pixels += static_cast<char>(redOf(c));
-        }
-        pixels.append(static_cast<std::size_t>(stride - width * 3), '\0');
+inline Bitmap bitmapFrom(int width, int height, const PixelAt& pixel) {
+    Bitmap bitmap(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) bitmap.setPixel(x, y, pixel(x, y));
     }
-    std::string file = "BM";
-    putLe(file, 14 + 40 + pixels.size(), 4);
-    putLe(file, 0, 4);
-    putLe(file, 14 + 40, 4);
-    file += infoHeader(width, height, 24, static_cast<std::uint32_t>(pixels.size()));
-    return file + pixels;
+    return bitmap;
+}
+
+// A bottom-up 24-bit bitmap file of the given pixels.
+inline std::string bmp24(int width, int height, const PixelAt& pixel) {
+    return bmpFile(bitmapFrom(width, height, pixel));
 }
 
 // An icon file with one 16 x 16 32-bit BMP entry, every pixel opaque black: if
@@ -130,14 +123,6 @@ inline std::string wmf128() {
     putLe(meta, 3, 4);  // META_EOF
     putLe(meta, 0, 2);
     return placeable + meta;
-}
-
-inline Bitmap bitmapFrom(int width, int height, const PixelAt& pixel) {
-    Bitmap bitmap(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) bitmap.setPixel(x, y, pixel(x, y));
-    }
-    return bitmap;
 }
 
 // The tile listing a sheet of the given pixels must give, LF line ends: the
