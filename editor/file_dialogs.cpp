@@ -3,13 +3,18 @@
 #include "editor/file_dialogs.h"
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSplitter>
+#include <QTreeView>
 #include <QUrl>
 #include <algorithm>
 #include <cstdint>
@@ -60,6 +65,53 @@ QString qtNameFilter(const PictureFilter& filter) {
            QLatin1Char(')');
 }
 
+// Qt's file dialog writes its settings file when it is destroyed; the
+// dialogs are therefore kept, hidden, until the process ends. Held from a
+// pointer that is never freed, they stay reachable for leak checkers.
+void keepUntilExit(QFileDialog* dialog) {
+    static auto* kept = new std::vector<QFileDialog*>;
+    kept->push_back(dialog);
+}
+
+// What Qt restored from the settings of earlier runs (of any Qt program) is
+// set back to the same fixed state at every start: folders, places, view,
+// columns, sort order and the sidebar's width.
+void setFirstRunState(QFileDialog* dialog) {
+    dialog->setHistory({});
+    dialog->setSidebarUrls({QUrl(QStringLiteral("file:")), QUrl::fromLocalFile(QDir::homePath())});
+    dialog->setViewMode(QFileDialog::Detail);
+    if (auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = tree->header();
+        for (int logical = 0; logical < header->count(); ++logical) {
+            header->moveSection(header->visualIndex(logical), logical);
+            header->setSectionHidden(logical, false);
+        }
+        for (QAction* show : header->actions()) show->setChecked(true);
+        // Qt's own first widths: a long name, a size, a type and a date.
+        const QFontMetrics metrics(dialog->font());
+        const char* samples[] = {"wwwwwwwwwwwwwwwwwwwwwwwwww", "128.88 GB", "mp3Folder", "10/29/81 02:02PM"};
+        for (int i = 0; i < header->count() && i < static_cast<int>(std::size(samples)); ++i) {
+            header->resizeSection(i, metrics.horizontalAdvance(QLatin1String(samples[i])));
+        }
+        header->setSortIndicator(0, Qt::AscendingOrder);
+    }
+    if (auto* splitter = dialog->findChild<QSplitter*>(QStringLiteral("splitter"));
+        splitter && splitter->count() == 2) {
+        const int sidebar = splitter->widget(0)->sizeHint().width();
+        splitter->setSizes({sidebar, std::max(1, splitter->width() - sidebar)});
+    }
+}
+
+// A popup of the name completer left open by Return would outlive the
+// dialog and take the next click in the window.
+void closeCompleterPopup(QFileDialog* dialog) {
+    if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        if (QCompleter* completer = edit->completer(); completer && completer->popup()) {
+            completer->popup()->hide();
+        }
+    }
+}
+
 }  // namespace
 
 const PictureFilter* pictureFilters(int& count) {
@@ -76,13 +128,9 @@ QFileDialog* QtFileDialog::dialog() {
     dialog_ = new QFileDialog(parent_);
     dialog_->setOption(QFileDialog::DontUseNativeDialog);
     dialog_->setModal(true);
-    // Qt restores the folders, places and view of earlier runs; this program
-    // keeps nothing between runs, so each is set to Qt's first-run default.
-    dialog_->setHistory({});
-    dialog_->setSidebarUrls({QUrl(QStringLiteral("file:")), QUrl::fromLocalFile(QDir::homePath())});
-    dialog_->setViewMode(QFileDialog::Detail);
-    showDirectory();
     dialog_->resize(820, 460);
+    setFirstRunState(dialog_);
+    showDirectory();
     switch (kind_) {
         case Kind::openPicture: {
             dialog_->setFileMode(QFileDialog::ExistingFile);
@@ -98,8 +146,8 @@ QFileDialog* QtFileDialog::dialog() {
             if (auto* grid = qobject_cast<QGridLayout*>(dialog_->layout())) {
                 grid->addWidget(preview_, 0, grid->columnCount(), grid->rowCount(), 1);
             }
-            QObject::connect(dialog_, &QFileDialog::currentChanged, dialog_,
-                             [this](const QString& path) { showPreview(path); });
+            previewConnection_ = QObject::connect(dialog_, &QFileDialog::currentChanged, dialog_,
+                                                  [this](const QString& path) { showPreview(path); });
             break;
         }
         case Kind::open:
@@ -114,7 +162,13 @@ QFileDialog* QtFileDialog::dialog() {
     return dialog_;
 }
 
-QtFileDialog::~QtFileDialog() = default;
+QtFileDialog::~QtFileDialog() {
+    if (!dialog_) return;
+    QObject::disconnect(previewConnection_);
+    dialog_->hide();
+    dialog_->setParent(nullptr);
+    keepUntilExit(dialog_);
+}
 
 void QtFileDialog::showDirectory() {
     dialog_->setDirectory(fileName_.isEmpty() ? QDir::currentPath() : QFileInfo(fileName_).absolutePath());
@@ -139,7 +193,9 @@ bool QtFileDialog::run() {
     showDirectory();
     showFileName();
     if (preview_) showPreview(fileName_);
-    if (dialog_->exec() != QDialog::Accepted) return false;
+    const int outcome = dialog_->exec();
+    closeCompleterPopup(dialog_);
+    if (outcome != QDialog::Accepted) return false;
     const QStringList chosen = dialog_->selectedFiles();
     if (chosen.isEmpty()) return false;
     fileName_ = chosen.first();

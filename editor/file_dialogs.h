@@ -2,6 +2,9 @@
 // command only asks "run, then which name", and tests can script the answers.
 #pragma once
 
+#include <QFileDialog>
+#include <QMetaObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -9,7 +12,6 @@
 
 #include "platform/messages.h"
 
-class QFileDialog;
 class QLabel;
 class QWidget;
 
@@ -27,7 +29,7 @@ public:
 using msg::PictureFilter;
 const PictureFilter* pictureFilters(int& count);
 
-// A non-native QFileDialog that lives as long as its parent, reopening with
+// A non-native QFileDialog, kept until the process ends, reopening with
 // the name last confirmed (its folder, else the working folder) and, for the
 // picture dialog, the filter last used; a cancelled run leaves no trace.
 class QtFileDialog : public FileDialog {
@@ -51,10 +53,12 @@ private:
 
     Kind kind_;
     QWidget* parent_;
-    QFileDialog* dialog_ = nullptr;  // owned by the parent widget
+    // Owned by the parent widget, then kept until the process ends.
+    QPointer<QFileDialog> dialog_;
     QLabel* preview_ = nullptr;
     QString fileName_;
     QString nameFilter_;
+    QMetaObject::Connection previewConnection_;
 };
 
 }  // namespace tuilage

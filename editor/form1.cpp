@@ -2,17 +2,29 @@
 // events through the one error handler, and the commands themselves.
 #include "editor/form1.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QFile>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
+#include <QUndoStack>
+#include <QUrl>
 #include <algorithm>
+#include <cctype>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "editor/editor_texts.h"
 #include "editor/error_box.h"
 #include "editor/file_dialogs.h"
+#include "editor/level_undo.h"
 #include "editor/memo.h"
 #include "editor/picture_view.h"
 #include "level/level_file.h"
@@ -62,6 +74,17 @@ private:
     PictureView& view_;
     Rect area_;
 };
+
+// The local files among urls, as the 8-bit names the loaders take.
+std::vector<std::string> localFiles(const QList<QUrl>& urls) {
+    std::vector<std::string> paths;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    }
+    return paths;
+}
+
+bool offersFiles(const QMimeData* data) { return data && !localFiles(data->urls()).empty(); }
 
 }  // namespace
 
@@ -113,6 +136,39 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
     connect(ui->Image2, &PictureView::pointerLost, this,
             [this] { guarded([this] { Image2PointerLost(); }); });
 
+    undoStack_ = new QUndoStack(this);
+    undoStack_->setUndoLimit(undoLimit);
+    undoAction_ = new QAction(this);
+    undoAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redoAction_ = new QAction(this);
+    redoAction_->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    for (QAction* action : {undoAction_, redoAction_}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+    connect(undoAction_, &QAction::triggered, this, [this] { guarded([this] { undoLevel(); }); });
+    connect(redoAction_, &QAction::triggered, this, [this] { guarded([this] { redoLevel(); }); });
+    // A click on a picture takes the focus from the text area, so that Ctrl+Z
+    // then undoes the level rather than the typing.
+    ui->Image1->setFocusPolicy(Qt::ClickFocus);
+    ui->Image2->setFocusPolicy(Qt::ClickFocus);
+
+    setAcceptDrops(true);
+    connect(ui->Memo1, &Memo::urlsDropped, this, &TForm1::takeDroppedUrls);
+    ui->Image1->setToolTipText([](int x, int y) {
+        const int column = x / pickPixelsPerTile, row = y / pickPixelsPerTile;
+        return PictureView::Tip{
+            QString::fromUtf8(texts::sheetTip).arg(tileNumber(column, row)).arg(column).arg(row),
+            QRect(column * pickPixelsPerTile, row * pickPixelsPerTile, pickPixelsPerTile, pickPixelsPerTile)};
+    });
+    ui->Image2->setToolTipText([this](int x, int y) {
+        const int column = x / tileSize, row = y / tileSize;
+        return PictureView::Tip{
+            QString::fromUtf8(texts::levelTip).arg(column).arg(row).arg(state_.getCell(column, row)),
+            QRect(column * tileSize, row * tileSize, tileSize, tileSize)};
+    });
+
     guarded([this] { FormCreate(); });
 }
 
@@ -153,8 +209,12 @@ void TForm1::setLabel1(const QString& text) {
 
 void TForm1::Button1Click() {
     if (!OpenPictureDialog1->run()) return;
+    loadSheet(OpenPictureDialog1->fileName());
+}
+
+void TForm1::loadSheet(const std::string& path) {
     // Moved into Image1, then copied into Image3: no temporary sheet beside the two.
-    ui->Image1->setPicture(loadPicture(OpenPictureDialog1->fileName()));
+    ui->Image1->setPicture(loadPicture(path));
     ui->Image3->setPicture(ui->Image1->picture());
 }
 
@@ -186,6 +246,9 @@ void TForm1::Image2MouseDown(Qt::MouseButton button, int x, int y) {
 }
 
 void TForm1::Button3Click() {
+    // The level is final from here on: no step is kept or taken back.
+    endStep();
+    undoStack_->clear();
     state_.LevelListed = true;
     ui->Memo1->appendText(levelListing(state_.LevelMap));
 }
@@ -198,6 +261,9 @@ void TForm1::Image2MouseMove(int x, int y) {
     setLabel1(QString::number(column) + QLatin1Char(',') + QString::number(row));
     const bool area = ui->CheckBox1->isChecked();
     const std::uint8_t paint = state_.PaintButton;
+    const bool paints =
+        (!area && (paint == paintLeft || paint == paintRight)) || (area && paint == paintLeft);
+    if (paints && !recorder_.recording()) beginStep();
     if (!area && (paint == paintLeft || paint == paintRight)) {
         const TileSelection& selection = paint == paintLeft ? state_.FirstSelection : state_.SecondSelection;
         ui->Image2->changed(copyToLevel(ui->Image3->convertToBitmap(), tileRect(selection),
@@ -210,18 +276,37 @@ void TForm1::Image2MouseMove(int x, int y) {
     }
 }
 
-void TForm1::Image2MouseUp(Qt::MouseButton, int, int) { state_.PaintButton = paintNone; }
+void TForm1::Image2MouseUp(Qt::MouseButton, int, int) {
+    state_.PaintButton = paintNone;
+    endStep();
+}
 
-void TForm1::Image2PointerLost() { state_.PaintButton = paintNone; }
+void TForm1::Image2PointerLost() {
+    state_.PaintButton = paintNone;
+    endStep();
+}
 
 void TForm1::Button4Click() {
     if (!OpenDialog1->run()) return;
+    loadLevel(OpenDialog1->fileName());
+}
+
+void TForm1::loadLevel(const std::string& path) {
     Memo& memo = *ui->Memo1;
     memo.clearLines();
-    memo.loadFromFile(OpenDialog1->fileName());
+    memo.loadFromFile(path);
     setLabel1(QString::fromLatin1(memo.line(1)));
 
-    const CellDrawer drawer(ui->Image3->convertToBitmap());
+    // The load is one step, also when a bad field stops it.
+    endStep();
+    beginStep();
+    struct EndStep {
+        TForm1& form;
+        ~EndStep() { form.endStep(); }
+    } endStepAtEnd{*this};
+    // The clean sheet is taken as a bitmap (an icon or metafile emptied) only
+    // when the first cell is drawn.
+    std::optional<CellDrawer> drawer;
     Bitmap& level = ui->Image2->convertToBitmap();
     PendingRepaint repaint(*ui->Image2);
     std::string line;
@@ -235,7 +320,8 @@ void TForm1::Button4Click() {
             return line;
         },
         [&](int column, int row, std::int32_t value) {
-            repaint.add(drawer.draw(level, column, row, value));
+            if (!drawer) drawer.emplace(ui->Image3->convertToBitmap());
+            repaint.add(drawer->draw(level, column, row, value));
             state_.setCell(column, row, value);
         });
 }
@@ -246,6 +332,85 @@ void TForm1::Button5Click() {
     memo.clearLines();
     memo.appendLines(levelFileLines(state_.LevelMap));
     memo.saveToFile(SaveDialog1->fileName());
+}
+
+void TForm1::beginStep() {
+    if (state_.LevelListed) return;
+    recorder_.begin(state_.LevelMap, ui->Image2->picture().shown());
+}
+
+// Runs where an error may be on its way (a stopped load): it raises nothing,
+// and a step without the memory to keep it is dropped, the level kept.
+void TForm1::endStep() {
+    if (!recorder_.recording()) return;
+    try {
+        LevelEdit edit = recorder_.finish(state_.LevelMap, ui->Image2->picture().shown());
+        if (edit.empty() || state_.LevelListed) return;
+        undoStack_->push(new LevelEditCommand(std::move(edit),
+                                              [this](const LevelEdit& e, bool redo) { applyEdit(e, redo); }));
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void TForm1::applyEdit(const LevelEdit& edit, bool redo) {
+    Bitmap& level = ui->Image2->convertToBitmap();
+    ui->Image2->changed(redo ? edit.redo(state_.LevelMap, level) : edit.undo(state_.LevelMap, level));
+}
+
+void TForm1::undoLevel() {
+    if (state_.LevelListed) return;
+    // A stroke under way ends here and is taken back first.
+    endStep();
+    undoStack_->undo();
+}
+
+void TForm1::redoLevel() {
+    if (state_.LevelListed) return;
+    endStep();
+    undoStack_->redo();
+}
+
+bool TForm1::isPictureFile(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot == std::string_view::npos) return false;
+    std::string extension(name.substr(dot + 1));
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const PictureFilter& filter : msg::pictureFilters) {
+        std::string_view patterns = filter.patterns;
+        while (!patterns.empty()) {
+            const std::size_t end = std::min(patterns.find(';'), patterns.size());
+            if (patterns.substr(0, end) == "*." + extension) return true;
+            patterns.remove_prefix(std::min(end + 1, patterns.size()));
+        }
+    }
+    return false;
+}
+
+void TForm1::openFiles(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        guarded([&] { isPictureFile(path) ? loadSheet(path) : loadLevel(path); });
+    }
+}
+
+void TForm1::takeDroppedUrls(const QList<QUrl>& urls) {
+    // Opened once the drop is over: an error box must not run inside it.
+    QTimer::singleShot(0, this, [this, paths = localFiles(urls)] { openFiles(paths); });
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (offersFiles(event->mimeData())) event->acceptProposedAction();
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+    if (offersFiles(event->mimeData())) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    if (!offersFiles(event->mimeData())) return;
+    event->acceptProposedAction();
+    takeDroppedUrls(event->mimeData()->urls());
 }
 
 bool TForm1::event(QEvent* event) {

@@ -4,8 +4,16 @@
 
 #include <QWidget>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "level/level_edit.h"
 #include "level/level_state.h"
+
+class QAction;
+class QUndoStack;
+class QUrl;
 
 namespace Ui {
 class TForm1;
@@ -53,14 +61,40 @@ public:
     // A button held on the level view lost its release (another window took the pointer).
     void Image2PointerLost();
 
+    // Files named at start or dropped on the window, in order: a picture is
+    // loaded as Button1Click loads it, any other file as Button4Click does;
+    // each failure is shown in the error box before the next file.
+    void openFiles(const std::vector<std::string>& paths);
+    // Whether path ends in one of the picture dialog's extensions, any case.
+    static bool isPictureFile(std::string_view path);
+
+    // The level's steps: strokes, stamps and loads; at least this many kept.
+    static constexpr int undoLimit = 500;
+    QUndoStack* undoStack() const { return undoStack_; }
+    QAction* undoAction() const { return undoAction_; }
+    QAction* redoAction() const { return redoAction_; }
+    // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z; nothing once the level listing is made.
+    void undoLevel();
+    void redoLevel();
+
 protected:
     bool event(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     template <typename Handler>
     void guarded(Handler&& handler);
     void setLabel1(const QString& text);
     void fitFrame();
+    void loadSheet(const std::string& path);
+    void loadLevel(const std::string& path);
+    // A step starts with the state it changes and ends as one undo command.
+    void beginStep();
+    void endStep();
+    void applyEdit(const LevelEdit& edit, bool redo);
+    void takeDroppedUrls(const QList<QUrl>& urls);
 
     std::unique_ptr<Ui::TForm1> ui;
     LevelState state_;
@@ -69,6 +103,10 @@ private:
     std::unique_ptr<FileDialog> SaveDialog1;
     std::unique_ptr<ErrorBox> errorBox_;
     bool frameFitted_ = false;
+    QUndoStack* undoStack_ = nullptr;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
+    LevelEditRecorder recorder_;
 };
 
 }  // namespace tuilage

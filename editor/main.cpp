@@ -1,16 +1,25 @@
 // The editor's entry: one application in French, one window Form1, the
-// message loop; a display that cannot be reached is said in one line.
+// files named on the command line, the message loop; a display that cannot
+// be reached is said in one line.
 #include <QApplication>
 #include <QByteArray>
 #include <QString>
+#include <QTimer>
 #include <QTranslator>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "editor/editor_texts.h"
 #include "editor/form1.h"
 #include "editor/qt_translation.h"
+
+#ifndef TUILAGE_VERSION
+#define TUILAGE_VERSION "0"
+#endif
 
 namespace {
 
@@ -67,7 +76,43 @@ void startupMessages(QtMsgType type, const QMessageLogContext& context, const QS
 
 }  // namespace
 
+// --help and --version, answered before any display is needed: 0 when
+// one was, -1 when the window is to open.
+int informationAsked(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") break;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(tuilage::texts::usage, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::puts("tuilage " TUILAGE_VERSION);
+            return 0;
+        }
+    }
+    return -1;
+}
+
+// The files left once Qt has taken its own options, as the bytes given.
+bool filesToOpen(int argc, char* argv[], std::vector<std::string>& files) {
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            std::fprintf(stderr, "tuilage: unknown option '%s'\nTry 'tuilage --help'.\n", argv[i]);
+            return false;
+        } else {
+            files.emplace_back(arg);
+        }
+    }
+    return true;
+}
+
 int main(int argc, char* argv[]) {
+    if (const int answered = informationAsked(argc, argv); answered >= 0) return answered;
     if (!displayAvailable()) {
         std::fputs("tuilage: no display available (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);
         return 1;
@@ -77,6 +122,8 @@ int main(int argc, char* argv[]) {
     qInstallMessageHandler(previousHandler);
     for (const HeldMessage& held : heldMessages) passOn(held);
     heldMessages.clear();
+    std::vector<std::string> files;
+    if (!filesToOpen(argc, argv, files)) return 2;
 
     // The whole interface is French, Qt's dialogs and buttons too.
     QTranslator qtFrench;
@@ -84,5 +131,7 @@ int main(int argc, char* argv[]) {
 
     tuilage::TForm1 Form1;
     Form1.show();
+    // Opened from the message loop, once the window is on screen.
+    if (!files.empty()) QTimer::singleShot(0, &Form1, [&Form1, &files] { Form1.openFiles(files); });
     return application.exec();
 }

@@ -2,9 +2,13 @@
 // text, lines read from the document's blocks as Latin-1 bytes.
 #include "editor/memo.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace tuilage {
 
@@ -29,12 +33,20 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
+bool carriesFiles(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return false;
+    const QList<QUrl> urls = data->urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
 }  // namespace
 
 Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab moves on to the next control, as in the window's tab order.
+    setTabChangesFocus(true);
 }
 
 void Memo::clearLines() { clear(); }
@@ -90,5 +102,30 @@ void Memo::loadFromFile(const std::string& path) {
 }
 
 void Memo::saveToFile(const std::string& path) const { lineList().saveToFile(path); }
+
+void Memo::dragEnterEvent(QDragEnterEvent* event) {
+    if (carriesFiles(event->mimeData())) {
+        event->acceptProposedAction();
+        return;
+    }
+    QPlainTextEdit::dragEnterEvent(event);
+}
+
+void Memo::dragMoveEvent(QDragMoveEvent* event) {
+    if (carriesFiles(event->mimeData())) {
+        event->acceptProposedAction();
+        return;
+    }
+    QPlainTextEdit::dragMoveEvent(event);
+}
+
+void Memo::dropEvent(QDropEvent* event) {
+    if (carriesFiles(event->mimeData())) {
+        event->acceptProposedAction();
+        emit urlsDropped(event->mimeData()->urls());
+        return;
+    }
+    QPlainTextEdit::dropEvent(event);
+}
 
 }  // namespace tuilage

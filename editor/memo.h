@@ -2,7 +2,9 @@
 // services the commands use; lines are 8-bit (Latin-1) so every byte survives.
 #pragma once
 
+#include <QList>
 #include <QPlainTextEdit>
+#include <QUrl>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -34,6 +36,15 @@ public:
     void loadFromFile(const std::string& path);
     // Atomic save, each line followed by CR LF; errors as LineList::saveToFile.
     void saveToFile(const std::string& path) const;
+
+signals:
+    // Files dropped on the area: they are the window's to open, not text.
+    void urlsDropped(const QList<QUrl>& urls);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 };
 
 }  // namespace tuilage

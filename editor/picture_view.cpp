@@ -2,9 +2,11 @@
 // repainted only where the picture changed; mouse events in whole pixels.
 #include "editor/picture_view.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <algorithm>
 #include <cstdint>
 #include <new>
@@ -217,6 +219,16 @@ void PictureView::mouseReleaseEvent(QMouseEvent* event) {
 // release will then go elsewhere.
 bool PictureView::event(QEvent* event) {
     if (event->type() == QEvent::WindowDeactivate) loseHeldButtons();
+    if (event->type() == QEvent::ToolTip && tip_) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const Tip tip = toolTipAt(help->pos().x(), help->pos().y());
+        if (tip.text.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            QToolTip::showText(help->globalPos(), tip.text, this, tip.area);
+        }
+        return true;
+    }
     return QWidget::event(event);
 }
 

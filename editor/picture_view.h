@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
+#include <functional>
 
 #include "platform/picture.h"
 
@@ -40,6 +41,15 @@ public:
     // The pointer was taken away: the held buttons are forgotten and, if
     // there were any, pointerLost() is emitted.
     void loseHeldButtons();
+
+    // The tip shown under the pointer at view pixel (x, y), and the view area
+    // it holds for; an empty text shows none.
+    struct Tip {
+        QString text;
+        QRect area;
+    };
+    void setToolTipText(std::function<Tip(int x, int y)> tip) { tip_ = std::move(tip); }
+    Tip toolTipAt(int x, int y) const { return tip_ ? tip_(x, y) : Tip{}; }
 
     // Every area asked to be repainted since the last call, in view pixels.
     QRegion takeRequestedUpdates();
@@ -82,6 +92,7 @@ private:
     Qt::MouseButtons held_ = Qt::NoButton;
     QRegion requested_;
     QRegion painted_;
+    std::function<Tip(int, int)> tip_;
 };
 
 // The rectangle of bitmap as an opaque RGB32 image; a null image when the

@@ -27,7 +27,8 @@ struct PictureFilter {
     const char* patterns;
 };
 inline constexpr PictureFilter pictureFilters[] = {
-    {"Tout (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)", "*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf"},
+    // The first entry's text stays as written; its patterns also show PNG sheets.
+    {"Tout (*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf)", "*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf;*.png"},
     {"Fichier image JPEG (*.jpg)", "*.jpg"},
     {"Fichier image JPEG (*.jpeg)", "*.jpeg"},
     {"Bitmaps (*.bmp)", "*.bmp"},

@@ -1,0 +1,117 @@
+// Cell by cell comparison of two level states, and putting either side back.
+#include "level/level_edit.h"
+
+#include <algorithm>
+
+namespace tuilage {
+
+namespace {
+
+constexpr int cellPixelCount = tileSize * tileSize;
+
+bool insidePicture(const Bitmap& picture, int column, int row) {
+    return (column + 1) * tileSize <= picture.width() && (row + 1) * tileSize <= picture.height();
+}
+
+CellPixels readCell(const Bitmap& picture, int column, int row) {
+    CellPixels cell;
+    bool twoColours = true;
+    for (int y = 0; y < tileSize; ++y) {
+        const Rgb* line = picture.row(row * tileSize + y) + column * tileSize;
+        for (int x = 0; x < tileSize; ++x) {
+            if (line[x] == clBlack) {
+                cell.black |= std::uint64_t{1} << (y * tileSize + x);
+            } else if (line[x] != clWhite) {
+                twoColours = false;
+            }
+        }
+    }
+    if (!twoColours) {
+        cell.black = 0;
+        cell.exact.reserve(cellPixelCount);
+        for (int y = 0; y < tileSize; ++y) {
+            const Rgb* line = picture.row(row * tileSize + y) + column * tileSize;
+            cell.exact.insert(cell.exact.end(), line, line + tileSize);
+        }
+    }
+    return cell;
+}
+
+void writeCell(Bitmap& picture, int column, int row, const CellPixels& cell) {
+    for (int y = 0; y < tileSize; ++y) {
+        Rgb* line = picture.row(row * tileSize + y) + column * tileSize;
+        for (int x = 0; x < tileSize; ++x) {
+            const int i = y * tileSize + x;
+            line[x] = !cell.exact.empty()             ? cell.exact[static_cast<std::size_t>(i)]
+                      : ((cell.black >> i) & 1u) != 0 ? clBlack
+                                                      : clWhite;
+        }
+    }
+}
+
+bool samePixels(const Bitmap& a, const Bitmap& b, int column, int row) {
+    for (int y = 0; y < tileSize; ++y) {
+        const Rgb* pa = a.row(row * tileSize + y) + column * tileSize;
+        const Rgb* pb = b.row(row * tileSize + y) + column * tileSize;
+        if (!std::equal(pa, pa + tileSize, pb)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+LevelEdit LevelEdit::between(const CellMap& mapBefore, const Bitmap& pictureBefore, const CellMap& mapAfter,
+                             const Bitmap& pictureAfter) {
+    LevelEdit edit;
+    const bool sameSize =
+        pictureBefore.width() == pictureAfter.width() && pictureBefore.height() == pictureAfter.height();
+    for (int column = 0; column < levelColumns; ++column) {
+        for (int row = 0; row < levelRows; ++row) {
+            const bool pixels = sameSize && insidePicture(pictureAfter, column, row);
+            const bool pixelsChanged = pixels && !samePixels(pictureBefore, pictureAfter, column, row);
+            const std::int32_t before = mapBefore.get(column, row);
+            const std::int32_t after = mapAfter.get(column, row);
+            if (before == after && !pixelsChanged) continue;
+            CellChange change{column, row, before, after, {}, {}};
+            if (pixels) {
+                change.pixelsBefore = readCell(pictureBefore, column, row);
+                change.pixelsAfter = readCell(pictureAfter, column, row);
+            }
+            edit.changes_.push_back(std::move(change));
+        }
+    }
+    return edit;
+}
+
+Rect LevelEdit::apply(CellMap& map, Bitmap& picture, bool after) const {
+    int left = levelColumns, top = levelRows, right = -1, bottom = -1;
+    for (const CellChange& change : changes_) {
+        map.set(change.column, change.row, after ? change.after : change.before);
+        if (!insidePicture(picture, change.column, change.row)) continue;
+        writeCell(picture, change.column, change.row, after ? change.pixelsAfter : change.pixelsBefore);
+        left = std::min(left, change.column);
+        top = std::min(top, change.row);
+        right = std::max(right, change.column);
+        bottom = std::max(bottom, change.row);
+    }
+    if (right < 0) return {};
+    return Rect{left * tileSize, top * tileSize, (right + 1) * tileSize, (bottom + 1) * tileSize};
+}
+
+Rect LevelEdit::undo(CellMap& map, Bitmap& picture) const { return apply(map, picture, false); }
+
+Rect LevelEdit::redo(CellMap& map, Bitmap& picture) const { return apply(map, picture, true); }
+
+void LevelEditRecorder::begin(const CellMap& map, const Bitmap& picture) {
+    map_ = map;
+    picture_ = picture;
+    recording_ = true;
+}
+
+LevelEdit LevelEditRecorder::finish(const CellMap& map, const Bitmap& picture) {
+    if (!recording_) return {};
+    recording_ = false;
+    return LevelEdit::between(map_, picture_, map, picture);
+}
+
+}  // namespace tuilage
