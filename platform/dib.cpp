@@ -281,8 +281,7 @@ void Reader::decodeRows(Decoded& out) {
     if (keepAlpha) out.alpha.assign(static_cast<std::size_t>(width_) * height_, 0);
 
     for (int r = 0; r < height_; ++r) {
-        const ByteReader pixels = bytes_.sub(start + stride * r, used);
-        const std::span<const std::uint8_t> p = pixels.span(0, used);
+        const std::span<const std::uint8_t> p = bytes_.span(start + stride * r, used);
         const int y = topDown_ ? r : height_ - 1 - r;
         Rgb* row = bitmap.row(y);
         std::uint8_t* alphaRow =
@@ -303,13 +302,15 @@ void Reader::decodeRows(Decoded& out) {
             case 24:
                 for (int x = 0; x < width_; ++x) row[x] = rgb(p[3 * x + 2], p[3 * x + 1], p[3 * x]);
                 break;
-            default:
+            default: {
+                const ByteReader pixels(p, texts_.truncated);
                 for (int x = 0; x < width_; ++x) {
                     const std::uint32_t v = bitCount_ == 16 ? pixels.u16(2 * x) : pixels.u32(4 * x);
                     row[x] = rgb(red.scale(v), green.scale(v), blue.scale(v));
                     if (alphaRow) alphaRow[x] = static_cast<std::uint8_t>(alpha.scale(v));
                 }
                 break;
+            }
         }
     }
     out.pixels = std::move(bitmap);
