@@ -1,0 +1,146 @@
+// The run-length compressor (a shortest parse over the format's four token
+// kinds) and the decoder model.
+#include "listing/rle.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "platform/error.h"
+
+namespace tuilage {
+
+namespace {
+
+// How the shortest encoding of the first i bytes ends: its last token.
+struct Step {
+    std::size_t cost = std::numeric_limits<std::size_t>::max();
+    std::size_t tokens = 0;  // of two encodings of one size, the one of fewer runs decodes faster
+    std::size_t length = 0;
+    bool repeat = false;
+};
+
+void appendToken(std::vector<std::uint8_t>& out, bool repeat, std::size_t length) {
+    const std::uint8_t kind = repeat ? rleRepeatFlag : 0;
+    if (length <= rleShortMax) {
+        out.push_back(static_cast<std::uint8_t>(kind | length));
+    } else {
+        out.push_back(static_cast<std::uint8_t>(kind | rleLongFlag | (length >> 8)));
+        out.push_back(static_cast<std::uint8_t>(length & 0xFF));
+    }
+}
+
+std::string at(std::size_t offset) { return " at data byte " + std::to_string(offset); }
+
+}  // namespace
+
+std::vector<std::uint8_t> rleCompress(std::span<const std::uint8_t> bytes) {
+    const std::size_t n = bytes.size();
+    if (n > rleLongMax)
+        throw Error("run-length data: more than " + std::to_string(rleLongMax) + " bytes to compress");
+
+    // best[i]: the shortest encoding of bytes[0, i). Literal and repeat tokens
+    // longer than rleShortMax cost the same whatever their length, so the
+    // cheapest start for them is kept as a running minimum.
+    std::vector<Step> best(n + 1);
+    best[0].cost = 0;
+    std::size_t longLiteralFrom = 0;  // the j <= i - 64 of least best[j].cost - j
+    std::size_t runStart = 0;
+    std::size_t longRepeatFrom = 0;  // the runStart <= j <= i - 64 of least best[j].cost
+    bool haveLongRepeat = false;
+    for (std::size_t i = 1; i <= n; ++i) {
+        if (i >= 2 && bytes[i - 1] != bytes[i - 2]) {
+            runStart = i - 1;
+            haveLongRepeat = false;
+        }
+        Step& step = best[i];
+        const auto offer = [&](std::size_t from, std::size_t header, bool repeat) {
+            const std::size_t length = i - from;
+            const std::size_t cost = best[from].cost + header + (repeat ? 1 : length);
+            const std::size_t tokens = best[from].tokens + 1;
+            if (cost < step.cost || (cost == step.cost && tokens < step.tokens)) {
+                step = Step{cost, tokens, length, repeat};
+            }
+        };
+        for (std::size_t length = 1; length <= std::min(i, rleShortMax); ++length) {
+            offer(i - length, 1, false);
+        }
+        if (i > rleShortMax) {
+            const std::size_t j = i - rleShortMax - 1;
+            const Step& a = best[j];
+            const Step& b = best[longLiteralFrom];
+            if (a.cost + longLiteralFrom < b.cost + j ||
+                (a.cost + longLiteralFrom == b.cost + j && a.tokens < b.tokens)) {
+                longLiteralFrom = j;
+            }
+            offer(longLiteralFrom, 2, false);
+        }
+        const std::size_t run = i - runStart;
+        for (std::size_t length = rleMinRepeat; length <= std::min(run, rleShortMax); ++length) {
+            offer(i - length, 1, true);
+        }
+        if (run > rleShortMax) {
+            const std::size_t j = i - rleShortMax - 1;
+            const Step& a = best[j];
+            const Step& b = best[longRepeatFrom];
+            if (!haveLongRepeat || a.cost < b.cost || (a.cost == b.cost && a.tokens < b.tokens))
+                longRepeatFrom = j;
+            haveLongRepeat = true;
+            offer(longRepeatFrom, 2, true);
+        }
+    }
+
+    std::vector<Step> tokens;
+    for (std::size_t i = n; i > 0; i -= best[i].length) tokens.push_back(best[i]);
+    std::vector<std::uint8_t> out;
+    out.reserve(best[n].cost + 1);
+    std::size_t from = 0;
+    for (auto token = tokens.rbegin(); token != tokens.rend(); ++token) {
+        appendToken(out, token->repeat, token->length);
+        if (token->repeat) {
+            out.push_back(bytes[from]);
+        } else {
+            out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(from + token->length));
+        }
+        from += token->length;
+    }
+    out.push_back(rleEnd);
+    return out;
+}
+
+RleDecoded rleDecode(std::span<const std::uint8_t> data, std::span<std::uint8_t> out) {
+    std::size_t read = 0;
+    std::size_t written = 0;
+    for (;;) {
+        const std::size_t tokenAt = read;
+        if (read >= data.size()) throw Error("run-length data: no end mark" + at(data.size()));
+        const std::uint8_t control = data[read++];
+        if (control == rleEnd) return RleDecoded{read, written};
+        std::size_t length = control & rleShortMax;
+        if ((control & rleLongFlag) != 0) {
+            if (read >= data.size()) throw Error("run-length data: count cut short" + at(tokenAt));
+            length = length << 8 | data[read++];
+        }
+        const bool repeat = (control & rleRepeatFlag) != 0;
+        if (length < (repeat ? rleMinRepeat : 1)) {
+            throw Error("run-length data: a count of " + std::to_string(length) + at(tokenAt));
+        }
+        if (length > out.size() - written) {
+            throw Error("run-length data: more than " + std::to_string(out.size()) + " bytes" + at(tokenAt));
+        }
+        if (repeat) {
+            if (read >= data.size()) throw Error("run-length data: repeated byte missing" + at(tokenAt));
+            std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(written), length, data[read++]);
+        } else {
+            if (length > data.size() - read)
+                throw Error("run-length data: bytes to copy missing" + at(tokenAt));
+            std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(read), length,
+                        out.begin() + static_cast<std::ptrdiff_t>(written));
+            read += length;
+        }
+        written += length;
+    }
+}
+
+}  // namespace tuilage

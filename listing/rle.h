@@ -1,0 +1,40 @@
+// The run-length format of levels: the compressor, and a model of the Z80
+// decoder that decodes what the routine decodes and refuses what it would not.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tuilage {
+
+// A control byte, then its operands:
+//   00                 end of the data
+//   01..3F             copy the next n = C bytes
+//   40..7F  L          copy the next n = (C - 40h) * 256 + L bytes (n >= 1)
+//   80..BF  V          write n = C - 80h copies of V (n >= 2)
+//   C0..FF  L  V       write n = (C - C0h) * 256 + L copies of V (n >= 2)
+inline constexpr std::uint8_t rleEnd = 0x00;
+inline constexpr std::uint8_t rleLongFlag = 0x40;
+inline constexpr std::uint8_t rleRepeatFlag = 0x80;
+inline constexpr std::size_t rleShortMax = 0x3F;
+inline constexpr std::size_t rleLongMax = 0x3FFF;
+inline constexpr std::size_t rleMinRepeat = 2;
+
+// The shortest encoding of bytes (at most rleLongMax of them, else Error),
+// end mark included: never longer than bytes.size() + 3.
+std::vector<std::uint8_t> rleCompress(std::span<const std::uint8_t> bytes);
+
+struct RleDecoded {
+    std::size_t consumed = 0;  // data bytes read, end mark included
+    std::size_t written = 0;   // bytes written to out
+};
+
+// Decodes data into out as the Z80 routine does. Data that the routine would
+// mishandle (a count of 0, a repeat of 1, data ending before its end mark)
+// or that would write past out is an Error; nothing is read past data's end
+// and nothing written past out's end.
+RleDecoded rleDecode(std::span<const std::uint8_t> data, std::span<std::uint8_t> out);
+
+}  // namespace tuilage
