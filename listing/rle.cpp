@@ -109,38 +109,73 @@ std::vector<std::uint8_t> rleCompress(std::span<const std::uint8_t> bytes) {
     return out;
 }
 
-RleDecoded rleDecode(std::span<const std::uint8_t> data, std::span<std::uint8_t> out) {
+namespace {
+
+// Walks the runs of data, refusing what the routine would mishandle; each
+// run goes to onToken with the offset of its operand bytes.
+template <typename OnToken>
+std::size_t walkTokens(std::span<const std::uint8_t> data, std::size_t outSize, OnToken&& onToken) {
     std::size_t read = 0;
     std::size_t written = 0;
     for (;;) {
         const std::size_t tokenAt = read;
         if (read >= data.size()) throw Error("run-length data: no end mark" + at(data.size()));
         const std::uint8_t control = data[read++];
-        if (control == rleEnd) return RleDecoded{read, written};
-        std::size_t length = control & rleShortMax;
-        if ((control & rleLongFlag) != 0) {
+        if (control == rleEnd) return read;
+        RleToken token{(control & rleRepeatFlag) != 0, (control & rleLongFlag) != 0, control & rleShortMax};
+        if (token.longCount) {
             if (read >= data.size()) throw Error("run-length data: count cut short" + at(tokenAt));
-            length = length << 8 | data[read++];
+            token.length = token.length << 8 | data[read++];
         }
-        const bool repeat = (control & rleRepeatFlag) != 0;
-        if (length < (repeat ? rleMinRepeat : 1)) {
-            throw Error("run-length data: a count of " + std::to_string(length) + at(tokenAt));
+        if (token.length < (token.repeat ? rleMinRepeat : 1)) {
+            throw Error("run-length data: a count of " + std::to_string(token.length) + at(tokenAt));
         }
-        if (length > out.size() - written) {
-            throw Error("run-length data: more than " + std::to_string(out.size()) + " bytes" + at(tokenAt));
+        if (token.length > outSize - written) {
+            throw Error("run-length data: more than " + std::to_string(outSize) + " bytes" + at(tokenAt));
         }
-        if (repeat) {
-            if (read >= data.size()) throw Error("run-length data: repeated byte missing" + at(tokenAt));
-            std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(written), length, data[read++]);
-        } else {
-            if (length > data.size() - read)
-                throw Error("run-length data: bytes to copy missing" + at(tokenAt));
-            std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(read), length,
-                        out.begin() + static_cast<std::ptrdiff_t>(written));
-            read += length;
+        const std::size_t operands = token.repeat ? 1 : token.length;
+        if (operands > data.size() - read) {
+            throw Error(std::string(token.repeat ? "run-length data: repeated byte missing"
+                                                 : "run-length data: bytes to copy missing") +
+                        at(tokenAt));
         }
-        written += length;
+        onToken(token, read, written);
+        read += operands;
+        written += token.length;
     }
+}
+
+}  // namespace
+
+RleDecoded rleDecode(std::span<const std::uint8_t> data, std::span<std::uint8_t> out) {
+    std::size_t written = 0;
+    const std::size_t consumed =
+        walkTokens(data, out.size(), [&](const RleToken& token, std::size_t from, std::size_t to) {
+            const auto dest = out.begin() + static_cast<std::ptrdiff_t>(to);
+            if (token.repeat) {
+                std::fill_n(dest, token.length, data[from]);
+            } else {
+                std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(from), token.length, dest);
+            }
+            written = to + token.length;
+        });
+    return RleDecoded{consumed, written};
+}
+
+std::vector<RleToken> rleTokens(std::span<const std::uint8_t> data, std::size_t outSize) {
+    std::vector<RleToken> tokens;
+    walkTokens(data, outSize,
+               [&tokens](const RleToken& token, std::size_t, std::size_t) { tokens.push_back(token); });
+    return tokens;
+}
+
+std::uint64_t rleDecodeCycles(std::span<const RleToken> tokens) {
+    // The routine's instruction timings summed along each path (see rle_decoder.cpp).
+    std::uint64_t cycles = 28;
+    for (const RleToken& token : tokens) {
+        cycles += (token.repeat ? 131 : 86) + (token.longCount ? 12 : 0) + 21 * std::uint64_t{token.length};
+    }
+    return cycles;
 }
 
 }  // namespace tuilage

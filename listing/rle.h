@@ -37,4 +37,19 @@ struct RleDecoded {
 // and nothing written past out's end.
 RleDecoded rleDecode(std::span<const std::uint8_t> data, std::span<std::uint8_t> out);
 
+// One run of the data as the routine reads it.
+struct RleToken {
+    bool repeat = false;
+    bool longCount = false;  // a two-byte count
+    std::size_t length = 0;  // bytes written
+};
+
+// The runs of data up to its end mark, checked as rleDecode checks them for
+// an output of at most outSize bytes.
+std::vector<RleToken> rleTokens(std::span<const std::uint8_t> data, std::size_t outSize);
+
+// The Z80 cycles (T-states) the routine takes to decode these runs, from its
+// first instruction to its return.
+std::uint64_t rleDecodeCycles(std::span<const RleToken> tokens);
+
 }  // namespace tuilage
