@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    // The input as a level: it comes back, and grows by 3 bytes at most.
+    // The input as a level: it comes back, grows by 3 bytes at most and decodes
+    // in place with at most 3 bytes past the buffer.
     const std::span<const std::uint8_t> level = input.first(std::min<std::size_t>(size, rleLongMax));
     const std::vector<std::uint8_t> packed = rleCompress(level);
     if (packed.size() > level.size() + 3) std::abort();
@@ -35,5 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const RleDecoded decoded = rleDecode(packed, back);
     if (decoded.consumed != packed.size() || decoded.written != level.size()) std::abort();
     if (!std::equal(back.begin(), back.end(), level.begin())) std::abort();
+    if (rleLeastInPlaceMargin(packed, level.size()) > rleInPlaceMargin) std::abort();
     return 0;
 }

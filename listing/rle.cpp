@@ -169,6 +169,27 @@ std::vector<RleToken> rleTokens(std::span<const std::uint8_t> data, std::size_t 
     return tokens;
 }
 
+std::size_t rleLeastInPlaceMargin(std::span<const std::uint8_t> data, std::size_t outSize) {
+    // With the data at the end of the outSize + margin bytes, a literal's
+    // source must not fall behind its destination, a repeat's writes must stop
+    // short of the next run, and the end mark must lie past the last write.
+    const auto size = static_cast<std::int64_t>(data.size());
+    const auto out = static_cast<std::int64_t>(outSize);
+    std::int64_t margin = std::max<std::int64_t>(1, size - out);
+    std::int64_t written = 0;
+    walkTokens(data, outSize, [&](const RleToken& token, std::size_t from, std::size_t) {
+        const auto length = static_cast<std::int64_t>(token.length);
+        const auto operandsAt = static_cast<std::int64_t>(from);
+        if (token.repeat) {
+            margin = std::max(margin, size - out - (operandsAt + 1) + written + length);
+        } else {
+            margin = std::max(margin, size - out - operandsAt + written);
+        }
+        written += length;
+    });
+    return static_cast<std::size_t>(margin);
+}
+
 std::uint64_t rleDecodeCycles(std::span<const RleToken> tokens) {
     // The routine's instruction timings summed along each path (see rle_decoder.cpp).
     std::uint64_t cycles = 28;

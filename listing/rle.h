@@ -23,7 +23,8 @@ inline constexpr std::size_t rleLongMax = 0x3FFF;
 inline constexpr std::size_t rleMinRepeat = 2;
 
 // The shortest encoding of bytes (at most rleLongMax of them, else Error),
-// end mark included: never longer than bytes.size() + 3.
+// end mark included: never longer than bytes.size() + 3, nor any of its
+// tails than the bytes they decode to + 3.
 std::vector<std::uint8_t> rleCompress(std::span<const std::uint8_t> bytes);
 
 struct RleDecoded {
@@ -47,6 +48,13 @@ struct RleToken {
 // The runs of data up to its end mark, checked as rleDecode checks them for
 // an output of at most outSize bytes.
 std::vector<RleToken> rleTokens(std::span<const std::uint8_t> data, std::size_t outSize);
+
+// Decoding in place: data at the end of a buffer of outSize + margin bytes
+// decodes to the buffer's start without overwriting a byte it has still to
+// read. The least such margin (at least 1, the end mark's byte); for
+// rleCompress's data never more than rleInPlaceMargin.
+inline constexpr std::size_t rleInPlaceMargin = 3;
+std::size_t rleLeastInPlaceMargin(std::span<const std::uint8_t> data, std::size_t outSize);
 
 // The Z80 cycles (T-states) the routine takes to decode these runs, from its
 // first instruction to its return.

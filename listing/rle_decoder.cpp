@@ -62,7 +62,8 @@ constexpr std::string_view header =
     ";      last one written; A, BC and the flags changed, nothing else.\n"
     "; Takes 2 bytes of stack besides the return address; relative jumps only,\n"
     "; so it runs from any address. 38 bytes; 21 cycles a decoded byte, plus\n"
-    "; 86 to 143 a run. Undefined on data that tuilage-asm did not write.\n";
+    "; 86 to 143 a run. In place: data at the end of a 2051-byte buffer decodes\n"
+    "; to the buffer's start. Undefined on data that tuilage-asm did not write.\n";
 
 std::string substituted(std::string_view text, AsmSyntax syntax) {
     std::string out;

@@ -27,12 +27,12 @@ tuilage_install() {
 TUILAGE_BUILD_PACKAGES=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libspng-dev
     fonts-liberation2 qt6-translations-l10n)
 # What the tests add: GoogleTest, fuzzing, the real X server, the real assemblers, Python.
-TUILAGE_TEST_PACKAGES=(libgtest-dev clang xvfb xauth binutils-z80 sdcc pasmo z80asm python3)
+TUILAGE_TEST_PACKAGES=(libgtest-dev clang xvfb xauth binutils-z80 sdcc pasmo z80asm libz80ex-dev python3)
 # Tiled maps in and out (formats/tiled), and the real Tiled that checks them.
 TUILAGE_BUILD_PACKAGES+=(libpugixml-dev nlohmann-json3-dev zlib1g-dev libzstd-dev)
 TUILAGE_TEST_PACKAGES+=(tiled)
 # What the benchmarks add (scripts/bench): Google Benchmark and the peers they are timed against.
-TUILAGE_BENCH_PACKAGES=(libbenchmark-dev python3 python3-pil hyperfine)
+TUILAGE_BENCH_PACKAGES=(libbenchmark-dev python3 python3-pil hyperfine binutils-z80 libz80ex-dev)
 
 # libFuzzer's runtime comes with the distribution's clang, in a package named
 # after its major version where the distribution splits it out.

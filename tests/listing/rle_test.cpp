@@ -96,7 +96,7 @@ TEST(Rle, IsTheShortestEncoding) {
     }
 }
 
-TEST(Rle, LevelsComeBackAndGrowByThreeBytesAtMost) {
+TEST(Rle, LevelsComeBackGrowByThreeBytesAtMostAndDecodeInPlace) {
     std::mt19937 random(2048);
     Bytes noise(2048);
     for (auto& b : noise) b = static_cast<std::uint8_t>(random());
@@ -121,7 +121,29 @@ TEST(Rle, LevelsComeBackAndGrowByThreeBytesAtMost) {
             EXPECT_EQ(packed.size(), c.size) << c.what;
         }
         EXPECT_LE(packed.size(), c.level.size() + 3) << c.what;
+        EXPECT_LE(rleLeastInPlaceMargin(packed, 2048), rleInPlaceMargin) << c.what;
         EXPECT_EQ(decoded(packed, 2048), c.level) << c.what;
+    }
+}
+
+// Where data would overwrite what it has still to read, the margin grows.
+TEST(Rle, InPlaceMarginFollowsTheData) {
+    const struct {
+        Bytes data;
+        std::size_t outSize;
+        std::size_t margin;
+    } cases[] = {
+        {{0x00}, 0, 1},
+        {{0x82, 5, 0x00}, 2, 1},
+        {{0x03, 1, 2, 3, 0x00}, 3, 2},
+        {{0x01, 1, 0x01, 2, 0x01, 3, 0x00}, 3, 4},
+        {{0x01, 1, 0x84, 2, 0x00}, 5, 1},
+        {{0xC8, 0x00, 0, 0x00}, 2048, 1},
+        // Two copies written from a 2-byte run, then a 3-byte literal.
+        {{0x82, 7, 0x03, 1, 2, 3, 0x00}, 5, 2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rleLeastInPlaceMargin(c.data, c.outSize), c.margin) << testing::PrintToString(c.data);
     }
 }
 

@@ -1,0 +1,292 @@
+// The shipped Z80 decoder proven on emulated hardware: assembled by the GNU
+// assembler for Z80 together with the compressor's output, run in
+// z80ex, it must rebuild the level's 2048 bytes exactly, within its buffer,
+// in the documented cycles, also in place; and every assembler makes the
+// same routine.
+#include "listing/rle_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "cli/cli_support.h"
+#include "level/level_file.h"
+#include "listing/rle.h"
+#include "support/z80_machine.h"
+
+namespace tuilage::test {
+namespace {
+
+const std::string decoderDir = dataDir + "/../../listing/z80";
+const std::string sampleLevel = dataDir + "/../../examples/sample_level.txt";
+
+bool onPath(const std::string& tool) { return runProgram({"sh", "-c", "command -v " + tool}).exitCode == 0; }
+
+std::string decoderFile(AsmSyntax syntax) {
+    for (const auto& info : asmSyntaxes()) {
+        if (info.syntax == syntax) return decoderDir + "/" + std::string(info.decoderFile);
+    }
+    return "";
+}
+
+// A level's 2048 bytes, row by row, as a level text file.
+void writeLevel(const std::string& path, const Bytes& cells) {
+    CellMap map;
+    for (int r = 0; r < levelRows; ++r) {
+        for (int c = 0; c < levelColumns; ++c) map.set(c, r, cells[r * levelColumns + c]);
+    }
+    std::string text;
+    for (const auto& line : levelFileLines(map)) text += line + "\r\n";
+    writeBytes(path, text);
+}
+
+// The level file's cells row by row, each a byte.
+std::string levelBytes(const std::string& path) {
+    const std::string text = readBytes(path);
+    std::string out;
+    for (int r = 0; r < levelRows; ++r) {
+        for (int c = 0; c < levelColumns; ++c)
+            out += static_cast<char>(std::stoi(text.substr(r * 194 + c * 3, 3)));
+    }
+    return out;
+}
+
+// bytes as .db lines of decimal numbers under label.
+std::string dataListing(const std::string& label, const Bytes& bytes) {
+    std::string out = label + ":\n";
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        out += i % 16 == 0 ? ".db " : ",";
+        out += std::to_string(bytes[i]);
+        if (i % 16 == 15 || i + 1 == bytes.size()) out += "\n";
+    }
+    return out;
+}
+
+// The symbols of an object file and their addresses, from nm.
+std::map<std::string, unsigned> symbols(const std::string& object) {
+    const RunResult nm = runProgram({"z80-unknown-coff-nm", object});
+    EXPECT_EQ(nm.exitCode, 0) << nm;
+    std::map<std::string, unsigned> out;
+    std::istringstream lines(nm.out);
+    std::string address, kind, name;
+    while (lines >> address >> kind >> name)
+        out[name] = static_cast<unsigned>(std::stoul(address, nullptr, 16));
+    return out;
+}
+
+struct LevelCase {
+    std::string name;
+    Bytes cells;  // empty: read from a file
+    std::string file;
+};
+
+Bytes run(std::size_t n, std::uint8_t value) { return Bytes(n, value); }
+
+// n bytes of 100 to 249 with no two neighbours equal.
+Bytes distinct(std::size_t n, std::uint8_t seed) {
+    Bytes out;
+    for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<std::uint8_t>(100 + (seed + i * 7) % 150));
+    return out;
+}
+
+void append(Bytes& to, const Bytes& more) { to.insert(to.end(), more.begin(), more.end()); }
+
+// Levels made of runs of every length the format tells apart: literal runs of
+// 1 to 63 bytes and repeats of 2 to 63 (one-byte counts), and two-byte counts
+// of 64, 255, 256 and 257. Each piece is followed by a repeat of 6 bytes, which no
+// encoding as short gains by joining to a literal.
+std::vector<LevelCase> everyLengthLevels() {
+    std::vector<Bytes> pieces;
+    std::uint8_t value = 0;
+    const std::size_t longLengths[] = {64, 255, 256, 257};
+    for (std::size_t n = 1; n <= rleShortMax; ++n) pieces.push_back(distinct(n, value++));
+    for (const std::size_t n : longLengths) pieces.push_back(distinct(n, value++));
+    for (std::size_t n = 2; n <= rleShortMax; ++n) pieces.push_back(run(n, value++ % 100));
+    for (const std::size_t n : longLengths) pieces.push_back(run(n, value++ % 100));
+
+    // Repeats take 0 to 99, literals 100 to 249, the separating repeats 250.
+    std::vector<LevelCase> levels;
+    Bytes level;
+    const auto close = [&] {
+        level.resize(2048, 99);
+        levels.push_back({"runs of every length " + std::to_string(levels.size() + 1), level, ""});
+        level.clear();
+    };
+    for (const Bytes& piece : pieces) {
+        if (level.size() + piece.size() + 6 + 2 > 2048) close();
+        append(level, piece);
+        append(level, run(6, 250));
+    }
+    close();
+    return levels;
+}
+
+std::vector<LevelCase> levelCases() {
+    std::mt19937 random(80);
+    Bytes noise(2048);
+    for (auto& b : noise) b = static_cast<std::uint8_t>(random());
+    // A repeat across every 256-byte boundary, one of them 300 bytes long.
+    Bytes crossing = distinct(2048, 3);
+    for (std::size_t k = 1; k < 8; ++k) {
+        const std::size_t half = k == 4 ? 150 : 9;
+        std::fill(crossing.begin() + static_cast<std::ptrdiff_t>(k * 256 - half),
+                  crossing.begin() + static_cast<std::ptrdiff_t>(k * 256 + half),
+                  static_cast<std::uint8_t>(k));
+    }
+    std::vector<LevelCase> cases = {
+        {"blank", run(2048, 0), ""},
+        {"full of one tile", run(2048, 37), ""},
+        {"random", noise, ""},
+        {"sample level", {}, sampleLevel},
+        {"a run across every 256-byte boundary", crossing, ""},
+    };
+    for (auto& level : everyLengthLevels()) cases.push_back(level);
+    return cases;
+}
+
+class RleDecoder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const std::string tool :
+             {"z80-unknown-coff-as", "z80-unknown-coff-objcopy", "z80-unknown-coff-nm"}) {
+            ASSERT_TRUE(onPath(tool)) << tool << " not found: install the Debian package binutils-z80";
+        }
+    }
+    ScratchDir dir;
+};
+
+TEST_F(RleDecoder, RebuildsEveryLevelInTheEmulator) {
+    std::set<std::pair<bool, std::size_t>> lengthsSeen;
+    for (const LevelCase& level : levelCases()) {
+        SCOPED_TRACE(level.name);
+        const std::string levelFile = level.file.empty() ? dir / "level.txt" : level.file;
+        if (level.file.empty()) writeLevel(levelFile, level.cells);
+
+        const std::string expected = levelBytes(levelFile);
+        ASSERT_EQ(expected.size(), 2048u);
+        if (!level.cells.empty()) {
+            ASSERT_EQ(expected, std::string(level.cells.begin(), level.cells.end()));
+        }
+        const Bytes packedVector = rleCompress(Bytes(expected.begin(), expected.end()));
+        const std::string packed(packedVector.begin(), packedVector.end());
+        writeBytes(dir / "level.s", dataListing("level", packedVector));
+
+        // One source: the shipped decoder, then the level's data under its label.
+        writeBytes(dir / "program.s", ".include \"" + decoderFile(AsmSyntax::gas) + "\"\n.include \"" +
+                                          dir / "level.s" + "\"\n");
+        const RunResult as = runProgram({"z80-unknown-coff-as", "-o", dir / "program.o", dir / "program.s"});
+        ASSERT_EQ(as.exitCode, 0) << as;
+        ASSERT_EQ(as.err, "") << as;
+        const RunResult copy =
+            runProgram({"z80-unknown-coff-objcopy", "-O", "binary", dir / "program.o", dir / "program.bin"});
+        ASSERT_EQ(copy.exitCode, 0) << copy;
+        const Bytes program = readByteVector(dir / "program.bin");
+        const auto symbol = symbols(dir / "program.o");
+        ASSERT_TRUE(symbol.contains("rle_decode") && symbol.contains("level")) << "symbols missing";
+        ASSERT_EQ(symbol.at("level") - symbol.at("rle_decode"), 38u) << "the routine's documented size";
+        ASSERT_EQ(std::string(program.begin() + symbol.at("level"), program.end()), packed)
+            << "-f rle and -f rle-bin differ";
+
+        // Decoded from where the program holds it, then in place: copied to the
+        // end of a 2051-byte buffer and decoded over itself.
+        constexpr std::uint16_t origin = 0x1000;
+        constexpr std::uint16_t buffer = 0x8000;
+        const Bytes packedBytes(packed.begin(), packed.end());
+        std::uint64_t cycles = 0;
+        for (const bool inPlace : {false, true}) {
+            SCOPED_TRACE(inPlace ? "in place" : "from the program");
+            Z80Machine z80;
+            z80.load(origin, program);
+            std::uint16_t data = origin + symbol.at("level");
+            if (inPlace) {
+                ASSERT_LE(packed.size(), 2048 + rleInPlaceMargin);
+                data = buffer + 2048 + rleInPlaceMargin - packed.size();
+                z80.load(data, packedBytes);
+            }
+            z80.setReg(regHL, data);
+            z80.setReg(regDE, buffer);
+            const std::uint16_t untouched[] = {0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666};
+            const Z80_REG_T kept[] = {regIX, regIY, regAF_, regBC_, regDE_, regHL_};
+            for (std::size_t i = 0; i < std::size(kept); ++i) z80.setReg(kept[i], untouched[i]);
+
+            const Z80Machine::CallResult result = z80.call(origin + symbol.at("rle_decode"), 1'000'000);
+            ASSERT_TRUE(result.returned) << "no return within " << result.cycles << " cycles";
+            EXPECT_EQ(std::string(z80.memory.begin() + buffer, z80.memory.begin() + buffer + 2048), expected);
+            EXPECT_EQ(z80.reg(regHL), data + packed.size()) << "HL after the end mark";
+            EXPECT_EQ(z80.reg(regDE), buffer + 2048) << "DE after the last byte";
+            for (std::size_t i = 0; i < std::size(kept); ++i) {
+                EXPECT_EQ(z80.reg(kept[i]), untouched[i]) << "register " << i;
+            }
+            EXPECT_EQ(z80.reg(regSP), Z80Machine::stackTop);
+            const auto outside = std::find_if(z80.writes.begin(), z80.writes.end(), [](std::uint16_t a) {
+                const bool inBuffer = a >= buffer && a < buffer + 2048;
+                const bool onStack = a >= Z80Machine::stackTop - 4 && a < Z80Machine::stackTop - 2;
+                return !inBuffer && !onStack;
+            });
+            EXPECT_EQ(outside, z80.writes.end())
+                << "a write at " << (outside == z80.writes.end() ? 0 : *outside);
+            if (inPlace) {
+                EXPECT_EQ(result.cycles, cycles) << "the same work in place";
+            }
+            cycles = result.cycles;
+        }
+
+        const std::vector<RleToken> tokens = rleTokens(packedBytes, 2048);
+        EXPECT_EQ(cycles, rleDecodeCycles(tokens)) << "the documented cycles";
+        for (const RleToken& token : tokens) lengthsSeen.insert({token.repeat, token.length});
+    }
+
+    // The levels did make runs of every length the format tells apart.
+    for (const bool repeat : {false, true}) {
+        std::vector<std::size_t> lengths;
+        for (std::size_t n = repeat ? 2 : 1; n <= rleShortMax; ++n) lengths.push_back(n);
+        for (const std::size_t n : {64, 255, 256, 257, 2048}) lengths.push_back(n);
+        for (const std::size_t n : lengths)
+            EXPECT_TRUE(lengthsSeen.contains({repeat, n})) << repeat << " " << n;
+    }
+}
+
+// Each assembler's file of the decoder assembles to the GNU assembler's bytes.
+TEST_F(RleDecoder, EveryAssemblerMakesTheSameRoutine) {
+    const RunResult as =
+        runProgram({"z80-unknown-coff-as", "-o", dir / "gas.o", decoderFile(AsmSyntax::gas)});
+    ASSERT_EQ(as.exitCode, 0) << as;
+    ASSERT_EQ(
+        runProgram({"z80-unknown-coff-objcopy", "-O", "binary", dir / "gas.o", dir / "gas.bin"}).exitCode, 0);
+    const std::string gas = readBytes(dir / "gas.bin");
+    ASSERT_EQ(gas.size(), 38u);
+
+    const struct {
+        AsmSyntax syntax;
+        std::vector<std::vector<std::string>> commands;  // "@" is the source, "%" the folder
+        std::string output;
+    } assemblers[] = {
+        {AsmSyntax::sdas,
+         {{"sdasz80", "-o", "%/sdas.rel", "@"},
+          {"sdldz80", "-i", "%/sdas.ihx", "%/sdas.rel"},
+          {"z80-unknown-coff-objcopy", "-I", "ihex", "-O", "binary", "%/sdas.ihx", "%/sdas.bin"}},
+         "sdas.bin"},
+        {AsmSyntax::pasmo, {{"pasmo", "@", "%/pasmo.bin"}}, "pasmo.bin"},
+        {AsmSyntax::z80asm, {{"z80asm", "-o", "%/z80asm.bin", "@"}}, "z80asm.bin"},
+    };
+    for (const auto& a : assemblers) {
+        SCOPED_TRACE(decoderFile(a.syntax));
+        for (auto command : a.commands) {
+            ASSERT_TRUE(onPath(command[0])) << command[0] << " not found";
+            for (auto& arg : command) {
+                if (arg == "@") arg = decoderFile(a.syntax);
+                if (arg.starts_with("%")) arg = dir.path().string() + arg.substr(1);
+            }
+            const RunResult r = runProgram(command);
+            ASSERT_EQ(r.exitCode, 0) << r;
+        }
+        EXPECT_EQ(readBytes(dir / a.output), gas);
+    }
+}
+
+}  // namespace
+}  // namespace tuilage::test
