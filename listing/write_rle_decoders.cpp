@@ -11,9 +11,9 @@ int main(int argc, char** argv) {
         std::fputs("usage: write-rle-decoders FOLDER\n", stderr);
         return 2;
     }
-    for (const auto& info : tuilage::asmSyntaxes()) {
-        const std::string path = std::string(argv[1]) + "/" + std::string(info.decoderFile);
-        const std::string text = tuilage::rleDecoderSource(info.syntax);
+    for (const tuilage::Syntax syntax : tuilage::allSyntaxes) {
+        const std::string path = std::string(argv[1]) + "/" + std::string(tuilage::rleDecoderFile(syntax));
+        const std::string text = tuilage::rleDecoderSource(syntax);
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         if (!out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush()) {
             std::fprintf(stderr, "write-rle-decoders: cannot write %s\n", path.c_str());

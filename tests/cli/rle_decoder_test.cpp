@@ -26,12 +26,7 @@ const std::string sampleLevel = dataDir + "/../../examples/sample_level.txt";
 
 bool onPath(const std::string& tool) { return runProgram({"sh", "-c", "command -v " + tool}).exitCode == 0; }
 
-std::string decoderFile(AsmSyntax syntax) {
-    for (const auto& info : asmSyntaxes()) {
-        if (info.syntax == syntax) return decoderDir + "/" + std::string(info.decoderFile);
-    }
-    return "";
-}
+std::string decoderFile(Syntax syntax) { return decoderDir + "/" + std::string(rleDecoderFile(syntax)); }
 
 // A level's 2048 bytes, row by row, as a level text file.
 void writeLevel(const std::string& path, const Bytes& cells) {
@@ -176,8 +171,8 @@ TEST_F(RleDecoder, RebuildsEveryLevelInTheEmulator) {
         writeBytes(dir / "level.s", dataListing("level", packedVector));
 
         // One source: the shipped decoder, then the level's data under its label.
-        writeBytes(dir / "program.s", ".include \"" + decoderFile(AsmSyntax::gas) + "\"\n.include \"" +
-                                          dir / "level.s" + "\"\n");
+        writeBytes(dir / "program.s",
+                   ".include \"" + decoderFile(Syntax::gas) + "\"\n.include \"" + dir / "level.s" + "\"\n");
         const RunResult as = runProgram({"z80-unknown-coff-as", "-o", dir / "program.o", dir / "program.s"});
         ASSERT_EQ(as.exitCode, 0) << as;
         ASSERT_EQ(as.err, "") << as;
@@ -252,8 +247,7 @@ TEST_F(RleDecoder, RebuildsEveryLevelInTheEmulator) {
 
 // Each assembler's file of the decoder assembles to the GNU assembler's bytes.
 TEST_F(RleDecoder, EveryAssemblerMakesTheSameRoutine) {
-    const RunResult as =
-        runProgram({"z80-unknown-coff-as", "-o", dir / "gas.o", decoderFile(AsmSyntax::gas)});
+    const RunResult as = runProgram({"z80-unknown-coff-as", "-o", dir / "gas.o", decoderFile(Syntax::gas)});
     ASSERT_EQ(as.exitCode, 0) << as;
     ASSERT_EQ(
         runProgram({"z80-unknown-coff-objcopy", "-O", "binary", dir / "gas.o", dir / "gas.bin"}).exitCode, 0);
@@ -261,17 +255,17 @@ TEST_F(RleDecoder, EveryAssemblerMakesTheSameRoutine) {
     ASSERT_EQ(gas.size(), 38u);
 
     const struct {
-        AsmSyntax syntax;
+        Syntax syntax;
         std::vector<std::vector<std::string>> commands;  // "@" is the source, "%" the folder
         std::string output;
     } assemblers[] = {
-        {AsmSyntax::sdas,
+        {Syntax::sdas,
          {{"sdasz80", "-o", "%/sdas.rel", "@"},
           {"sdldz80", "-i", "%/sdas.ihx", "%/sdas.rel"},
           {"z80-unknown-coff-objcopy", "-I", "ihex", "-O", "binary", "%/sdas.ihx", "%/sdas.bin"}},
          "sdas.bin"},
-        {AsmSyntax::pasmo, {{"pasmo", "@", "%/pasmo.bin"}}, "pasmo.bin"},
-        {AsmSyntax::z80asm, {{"z80asm", "-o", "%/z80asm.bin", "@"}}, "z80asm.bin"},
+        {Syntax::pasmo, {{"pasmo", "@", "%/pasmo.bin"}}, "pasmo.bin"},
+        {Syntax::z80asm, {{"z80asm", "-o", "%/z80asm.bin", "@"}}, "z80asm.bin"},
     };
     for (const auto& a : assemblers) {
         SCOPED_TRACE(decoderFile(a.syntax));

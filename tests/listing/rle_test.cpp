@@ -194,13 +194,13 @@ TEST(RleModel, StopsAtTheEndMark) {
 
 // The shipped files are what the generator writes: none edited by hand.
 TEST(RleDecoder, ShippedSourcesAreTheGeneratorsOutput) {
-    for (const auto& info : asmSyntaxes()) {
+    for (const Syntax syntax : allSyntaxes) {
         const std::string path =
-            std::string(TUILAGE_TEST_DATA) + "/../../listing/z80/" + std::string(info.decoderFile);
+            std::string(TUILAGE_TEST_DATA) + "/../../listing/z80/" + std::string(rleDecoderFile(syntax));
         std::ifstream in(path, std::ios::binary);
         ASSERT_TRUE(in) << path << " missing: run build/bin/write-rle-decoders listing/z80";
         const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(shipped, rleDecoderSource(info.syntax))
+        EXPECT_EQ(shipped, rleDecoderSource(syntax))
             << path << ": run build/bin/write-rle-decoders listing/z80";
     }
 }
