@@ -1,0 +1,49 @@
+// The tile listing and the level listing in any assembler's syntax, with an
+// optional label, and the same data as raw bytes in listing order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "level/level_state.h"
+#include "listing/syntax.h"
+#include "platform/bitmap.h"
+
+namespace tuilage {
+
+inline constexpr std::size_t listingBytes = 2048;  // either listing: 256 tiles x 8, or 64 x 32 cells
+
+struct ListingStyle {
+    Syntax syntax = Syntax::gas;
+    std::string label;  // a label line before the data; empty: none (must be a valid symbol)
+};
+
+// The 2304 lines of the tile listing (a header and eight binary data lines
+// per tile), each ended by "\n"; in gas without a label, the editor's text.
+std::string tileListing(const Bitmap& sheet, const ListingStyle& style);
+// The 160 lines of the level listing (a header and four lines of sixteen
+// decimal numbers per row), numbers as stored; gas without a label is the
+// editor's text.
+std::string levelListing(const CellMap& map, const ListingStyle& style);
+
+// The tile listing's bytes: tile by tile in number order, eight rows a tile,
+// the leftmost pixel in the high bit, a pixel set when it reads exactly 0.
+std::vector<std::uint8_t> tileBytes(const Bitmap& sheet);
+
+struct CellValue {
+    int column = 0;
+    int row = 0;
+    std::int32_t value = 0;
+    bool operator==(const CellValue&) const = default;
+};
+// The cells whose number is outside 0..255, in listing order (row by row).
+std::vector<CellValue> cellsOutsideBytes(const CellMap& map);
+// "cell (C, R) holds V, which is not a byte (0 to 255)".
+std::string cellNotAByteText(const CellValue& cell);
+
+// The level listing's bytes: the cells row by row. Raises the text of the
+// first cell outside 0..255.
+std::vector<std::uint8_t> levelBytes(const CellMap& map);
+
+}  // namespace tuilage

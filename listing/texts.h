@@ -1,0 +1,31 @@
+// The listing library's own texts, in the command-line tool's English
+// compiler style; each "%s" is filled in order by fillText.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace tuilage::text {
+
+inline constexpr std::string_view cellNotAByte = "cell (%s, %s) holds %s, which is not a byte (0 to 255)";
+inline constexpr std::string_view listingTooLarge = "%s: more than %s bytes, too large for a listing";
+inline constexpr std::string_view notANumber = "%s:%s: '%s' is not a number";
+inline constexpr std::string_view notATileByte = "%s:%s: '%s' is not a byte (0 to 255)";
+inline constexpr std::string_view notALevelNumber = "%s:%s: '%s' cannot be kept in a level file (-99 to 999)";
+inline constexpr std::string_view expectedDirective = "%s:%s: expected .db, db, defb or .byte, found '%s'";
+inline constexpr std::string_view expectedNumber = "%s:%s: expected a number after '%s'";
+inline constexpr std::string_view expectedComma = "%s:%s: expected ',' between numbers, found '%s'";
+inline constexpr std::string_view tooManyTiles = "%s:%s: more than 256 tiles (2048 bytes)";
+inline constexpr std::string_view noTileBytes = "%s: no bytes, not a tile listing";
+inline constexpr std::string_view tooManyCells = "%s:%s: more than 2048 numbers (64 x 32 cells)";
+inline constexpr std::string_view tooFewCells = "%s:%s: %s numbers, a level has 2048 (64 x 32 cells)";
+
+}  // namespace tuilage::text
+
+namespace tuilage {
+
+// pattern with its "%s" replaced by args, one each, in order.
+std::string fillText(std::string_view pattern, std::initializer_list<std::string_view> args);
+
+}  // namespace tuilage
