@@ -23,8 +23,11 @@ extern const Command tilesCommand;
 extern const Command renderCommand;
 extern const Command tmxCommand;
 extern const Command fromtmxCommand;
+extern const Command untilesCommand;
+extern const Command unlevelCommand;
 
-inline constexpr const Command* commandTable[] = {&levelCommand, &tilesCommand, &renderCommand, &tmxCommand,
-                                                  &fromtmxCommand};
+inline constexpr const Command* commandTable[] = {&levelCommand,  &tilesCommand,   &renderCommand,
+                                                  &tmxCommand,    &fromtmxCommand, &untilesCommand,
+                                                  &unlevelCommand};
 
 }  // namespace tuilage

@@ -12,8 +12,8 @@
 namespace tuilage {
 namespace {
 
-constexpr std::size_t commandColumn = 8;
-constexpr std::size_t optionColumn = 14;
+constexpr std::size_t commandColumn = 9;
+constexpr std::size_t optionColumn = 17;
 
 // "  " + head padded to column, then the lines of text, the later ones indented
 // under the first.

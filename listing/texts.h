@@ -19,7 +19,8 @@ inline constexpr std::string_view expectedComma = "%s:%s: expected ',' between n
 inline constexpr std::string_view tooManyTiles = "%s:%s: more than 256 tiles (2048 bytes)";
 inline constexpr std::string_view noTileBytes = "%s: no bytes, not a tile listing";
 inline constexpr std::string_view tooManyCells = "%s:%s: more than 2048 numbers (64 x 32 cells)";
-inline constexpr std::string_view tooFewCells = "%s:%s: %s numbers, a level has 2048 (64 x 32 cells)";
+inline constexpr std::string_view tooFewCells =
+    "%s:%s: found %s of the 2048 numbers a level has (64 x 32 cells)";
 
 }  // namespace tuilage::text
 

@@ -1,91 +1,93 @@
-// The listings through the GNU assembler for Z80 (binutils-z80): they must
-// assemble to the bytes computed from the cells and from the sheet's pixels.
+// tuilage-asm's listings through each real Z80 assembler: in its syntax every
+// one assembles them to the bytes -f bin writes, which are the sheet's black
+// pixels and the level's cells.
 #include <gtest/gtest.h>
 
-#include "cli/cli_support.h"
-#include "platform/decoders.h"
-#include "resources/embedded.h"
+#include "cli/assemblers.h"
+#include "cli/sheet_files.h"
 
 namespace tuilage::test {
 namespace {
 
-const std::string assembler = "z80-unknown-coff-as";
-const std::string objcopy = "z80-unknown-coff-objcopy";
-
-bool onPath(const std::string& tool) { return runProgram({"sh", "-c", "command -v " + tool}).exitCode == 0; }
-
-// The bytes of source as the assembler and objcopy -O binary make them.
-std::string assemble(const ScratchDir& dir, const std::string& source) {
-    const RunResult as = runProgram({assembler, "-o", dir / "out.o", source});
-    EXPECT_EQ(as.exitCode, 0) << as;
-    EXPECT_EQ(as.err, "") << "the assembler warned";
-    const RunResult copy = runProgram({objcopy, "-O", "binary", dir / "out.o", dir / "out.bin"});
-    EXPECT_EQ(copy.exitCode, 0) << copy;
-    return readBytes(dir / "out.bin");
+std::string sourceName(Syntax syntax) {
+    return syntax == Syntax::gas || syntax == Syntax::sdas ? ".s" : ".asm";
 }
 
-class Assembler : public ::testing::Test {
+// Plain, and with a label and CR LF line ends: neither adds or changes a byte.
+const std::vector<std::vector<std::string>> variants = {{}, {"--label", "data_1", "--crlf"}};
+
+class ListingAssembler : public ::testing::TestWithParam<Syntax> {
 protected:
-    void SetUp() override {
-        for (const auto& tool : {assembler, objcopy}) {
-            ASSERT_TRUE(onPath(tool)) << tool << " not found: install the Debian package binutils-z80";
+    void SetUp() override { ASSERT_TRUE(assemblerInstalled(GetParam())); }
+
+    // Assembles `tuilage-asm args --syntax S [variant]` for every variant and
+    // compares with `tuilage-asm args -f bin` and with expected.
+    void expectSameBytes(const std::vector<std::string>& args, const std::string& expected) {
+        const Syntax syntax = GetParam();
+        ASSERT_EQ(expected.size(), 2048u);
+        std::vector<std::string> binArgs = args;
+        binArgs.insert(binArgs.end(), {"-f", "bin"});
+        const RunResult bin = runAsm(binArgs);
+        ASSERT_EQ(bin.exitCode, 0) << bin;
+        EXPECT_EQ(bin.out, expected) << "-f bin";
+        for (const auto& variant : variants) {
+            std::vector<std::string> textArgs = args;
+            const std::string source = dir / ("listing" + sourceName(syntax));
+            textArgs.insert(textArgs.end(), {"--syntax", std::string(syntaxName(syntax)), "-o", source});
+            textArgs.insert(textArgs.end(), variant.begin(), variant.end());
+            const RunResult text = runAsm(textArgs);
+            ASSERT_EQ(text.exitCode, 0) << text;
+            const Assembled a = assemble(syntax, dir, source);
+            ASSERT_TRUE(a.ok) << a;
+            ASSERT_EQ(a.bytes.size(), 2048u) << variant.size();
+            for (std::size_t at = 0; at < 2048; at += 64) {
+                EXPECT_EQ(a.bytes.substr(at, 64), expected.substr(at, 64))
+                    << "bytes from " << at << " " << variant.size();
+            }
         }
     }
     ScratchDir dir;
 };
 
-// Every byte value eight times; the bytes follow the cells row by row.
-TEST_F(Assembler, LevelListingGivesTheCellsRowByRow) {
-    const std::string level = dataDir + "/z80/all_bytes.txt";
-    const std::string text = readBytes(level);
-    ASSERT_EQ(text.size(), 32u * 194u);
-    std::string expected;
-    for (int r = 0; r < 32; ++r) {
-        for (int c = 0; c < 64; ++c)
-            expected += static_cast<char>(std::stoi(text.substr(r * 194 + c * 3, 3)));
-    }
-
-    // CR LF line ends (--crlf) assemble to the same bytes.
-    for (const bool crlf : {false, true}) {
-        std::vector<std::string> args{"level", level, "-o", dir / "level.s"};
-        if (crlf) args.push_back("--crlf");
-        const std::string eol = crlf ? "CR LF" : "LF";
-        const RunResult r = runAsm(args);
-        ASSERT_EQ(r.exitCode, 0) << r;
-        const std::string bytes = assemble(dir, dir / "level.s");
-        ASSERT_EQ(bytes.size(), 2048u) << eol;
-        for (int row = 0; row < 32; ++row) {
-            EXPECT_EQ(bytes.substr(row * 64, 64), expected.substr(row * 64, 64))
-                << "row " << row << " " << eol;
-        }
-    }
-}
-
 // Eight bytes a tile, tiles in order of their number, bit 7 the leftmost pixel.
-TEST_F(Assembler, DefaultSheetTileListingGivesItsBlackPixels) {
-    const Bitmap sheet = decodeBmp(defaultSheetBmp());
-    ASSERT_EQ(sheet.width(), 128);
-    ASSERT_EQ(sheet.height(), 128);
-    std::string expected;
+std::string pixelBytes(const PixelAt& pixel) {
+    std::string bytes;
     for (int tile = 0; tile < 256; ++tile) {
         for (int y = 0; y < 8; ++y) {
             unsigned byte = 0;
             for (int x = 0; x < 8; ++x) {
-                if (sheet.readPixel((tile % 16) * 8 + x, (tile / 16) * 8 + y) == 0) byte |= 0x80u >> x;
+                if (pixel((tile % 16) * 8 + x, (tile / 16) * 8 + y) == 0) byte |= 0x80u >> x;
             }
-            expected += static_cast<char>(byte);
+            bytes += static_cast<char>(byte);
         }
     }
-    ASSERT_NE(expected, std::string(2048, '\0')) << "the default sheet has no black pixel";
-
-    const RunResult r = runAsm({"tiles", "-o", dir / "tiles.s"});
-    ASSERT_EQ(r.exitCode, 0) << r;
-    const std::string bytes = assemble(dir, dir / "tiles.s");
-    ASSERT_EQ(bytes.size(), 2048u);
-    for (int tile = 0; tile < 256; ++tile) {
-        EXPECT_EQ(bytes.substr(tile * 8, 8), expected.substr(tile * 8, 8)) << "tile " << tile;
-    }
+    return bytes;
 }
+
+TEST_P(ListingAssembler, TileListingGivesTheSheetsBlackPixels) {
+    // Black, white and a blue one step from black, in a pattern no tile repeats.
+    const PixelAt pixel = [](int x, int y) -> Rgb {
+        const unsigned k = static_cast<unsigned>(x * 7 + y * 131 + (x * y) % 13);
+        return k % 3 == 0 ? clBlack : k % 3 == 1 ? clWhite : rgb(0, 0, 1);
+    };
+    const std::string sheet = dir / "sheet.bmp";
+    writeBytes(sheet, bmp24(128, 128, pixel));
+    expectSameBytes({"tiles", sheet}, pixelBytes(pixel));
+}
+
+TEST_P(ListingAssembler, LevelListingGivesTheCellsRowByRow) {
+    // Every byte value eight times.
+    const std::string level = dataDir + "/z80/all_bytes.txt";
+    const std::string text = readBytes(level);
+    ASSERT_EQ(text.size(), 32u * 194u);
+    std::string cells;
+    for (int r = 0; r < 32; ++r) {
+        for (int c = 0; c < 64; ++c) cells += static_cast<char>(std::stoi(text.substr(r * 194 + c * 3, 3)));
+    }
+    expectSameBytes({"level", level}, cells);
+}
+
+INSTANTIATE_TEST_SUITE_P(Assemblers, ListingAssembler, ::testing::ValuesIn(allSyntaxes), syntaxTestName);
 
 }  // namespace
 }  // namespace tuilage::test

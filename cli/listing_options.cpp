@@ -1,0 +1,71 @@
+// The listing commands' shared options and the listing files the readers take.
+#include "cli/listing_options.h"
+
+#include <unistd.h>
+
+#include <vector>
+
+#include "listing/readers.h"
+#include "listing/texts.h"
+#include "platform/error.h"
+#include "platform/read_errors.h"
+
+namespace tuilage {
+
+OutputFormat outputFormat(const Invocation& invocation) {
+    const std::string format = invocation.value(formatOption).value_or("text");
+    if (format == "text") return OutputFormat::text;
+    if (format != "bin") throw UsageError{"unknown format " + format + " (text or bin)"};
+    for (const Option* textOnly : {&syntaxOption, &labelOption, &crlfOption}) {
+        if (invocation.has(*textOnly))
+            throw UsageError{std::string(textOnly->name) + " has no effect on -f bin"};
+    }
+    return OutputFormat::bin;
+}
+
+ListingStyle listingStyle(const Invocation& invocation) {
+    ListingStyle style;
+    if (const auto name = invocation.value(syntaxOption)) {
+        const auto syntax = parseSyntax(*name);
+        if (!syntax) throw UsageError{"unknown syntax " + *name + " (" + syntaxChoices() + ")"};
+        style.syntax = *syntax;
+    }
+    if (const auto label = invocation.value(labelOption)) {
+        if (!isValidSymbol(style.syntax, *label)) {
+            throw UsageError{"--label " + *label + " is not a symbol " +
+                             std::string(syntaxName(style.syntax)) + " takes"};
+        }
+        style.label = *label;
+    }
+    return style;
+}
+
+std::string inputName(const std::string& path) { return path == "-" ? "<stdin>" : path; }
+
+std::string readListingFile(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    const ReadResult result = path == "-" ? readDescriptorCapped(STDIN_FILENO, maxListingBytes, bytes)
+                                          : readFileCapped(path, maxListingBytes, bytes);
+    if (!readWhole(result, path)) {
+        throw Error(fillText(text::listingTooLarge, {inputName(path), std::to_string(maxListingBytes)}));
+    }
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void checkLevelBytes(Invocation& invocation, const CellMap& map, const std::string& levelPath, bool strict) {
+    const std::vector<CellValue> outside = cellsOutsideBytes(map);
+    // The level file's line of a cell is its row, counted from 1.
+    const auto located = [&levelPath](const CellValue& cell) {
+        return inputName(levelPath) + ":" + std::to_string(cell.row + 1) + ": " + cellNotAByteText(cell);
+    };
+    if (outside.empty()) return;
+    if (strict) throw Error(located(outside.front()));
+    constexpr std::size_t shown = 20;
+    for (std::size_t i = 0; i < outside.size() && i < shown; ++i) invocation.warn(located(outside[i]));
+    if (outside.size() > shown) {
+        invocation.warn(inputName(levelPath) + ": " + std::to_string(outside.size() - shown) +
+                        " more cells outside 0 to 255");
+    }
+}
+
+}  // namespace tuilage

@@ -1,0 +1,45 @@
+// The options of the commands that write a listing (--syntax, --label, -f,
+// --strict) and the listing files the readers take.
+#pragma once
+
+#include <string>
+
+#include "cli/options.h"
+#include "level/level_state.h"
+#include "listing/listings.h"
+
+namespace tuilage {
+
+inline constexpr Option syntaxOption{"--syntax", "SYNTAX",
+                                     "write for the assembler SYNTAX: gas (GNU as, binutils-z80; the\n"
+                                     "default, the editor's text), sdas (sdasz80, SDCC), pasmo or z80asm"};
+inline constexpr Option labelOption{"--label", "NAME",
+                                    "put a line defining the label NAME before the data; NAME must\n"
+                                    "be a symbol of that assembler"};
+inline constexpr Option formatOption{"-f", "FORMAT",
+                                     "text (the default) or bin: the listing's 2048 bytes, raw, in\n"
+                                     "listing order, for an assembler's binary include"};
+inline constexpr Option strictOption{"--strict", "",
+                                     "make a level number outside 0 to 255 an error instead of a warning"};
+
+enum class OutputFormat { text, bin };
+
+// -f's value; a usage error for an unknown one, and for --syntax, --label or
+// --crlf given with bin, which has no text.
+OutputFormat outputFormat(const Invocation& invocation);
+// --syntax and --label, checked: an unknown syntax or a name that is not a
+// symbol of it is a usage error.
+ListingStyle listingStyle(const Invocation& invocation);
+
+// How a file is named in a "FILE:LINE: message" text: "-" is "<stdin>".
+std::string inputName(const std::string& path);
+
+// The text of a listing file, "-" for standard input; raises "Impossible
+// d'ouvrir le fichier %s" and the listing reader's text for one too large.
+std::string readListingFile(const std::string& path);
+
+// The level's cells outside 0..255: an error naming the first with --strict
+// (or when strict), else one warning a cell (at most 20, then their count).
+void checkLevelBytes(Invocation& invocation, const CellMap& map, const std::string& levelPath, bool strict);
+
+}  // namespace tuilage

@@ -1,0 +1,30 @@
+// tuilage-asm untiles: the sheet picture back from a tile listing.
+#include "cli/commands.h"
+#include "cli/listing_options.h"
+#include "listing/readers.h"
+#include "platform/png_writer.h"
+
+namespace tuilage {
+namespace {
+
+constexpr Option options[] = {outOption, checkOption};
+
+int run(Invocation& invocation) {
+    const std::string& path = invocation.oneOperand("LISTING");
+    const Bitmap sheet = readTileListing(readListingFile(path), inputName(path));
+    const std::vector<std::uint8_t> png = encodePng(sheet);
+    return invocation.deliver(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+}
+
+}  // namespace
+
+const Command untilesCommand{
+    "untiles",
+    "the 128 x 128 black-and-white PNG sheet of the tile listing LISTING\n"
+    "(\"-\": standard input), in any syntax; a set bit is black",
+    "LISTING [-o SHEET.png | --check FILE]",
+    options,
+    run,
+};
+
+}  // namespace tuilage

@@ -1,0 +1,3 @@
+; a tile listing
+
+;(0,0)

@@ -1,0 +1,2 @@
+tiles:
+    ld a,(hl)

@@ -1,0 +1,1 @@
+tiles .db 1
