@@ -32,7 +32,7 @@ ListingStyle listingStyle(const Invocation& invocation) {
     }
     if (const auto label = invocation.value(labelOption)) {
         if (!isValidSymbol(style.syntax, *label)) {
-            throw UsageError{"--label " + *label + " is not a symbol " +
+            throw UsageError{"--label '" + *label + "' is not a symbol " +
                              std::string(syntaxName(style.syntax)) + " takes"};
         }
         style.label = *label;

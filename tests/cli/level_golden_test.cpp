@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <set>
 
 #include "cli/cli_support.h"
@@ -41,7 +42,10 @@ TEST_P(LevelGolden, MatchesFromPathAndFromStdin) {
         if (fs::exists(asmFile)) {
             EXPECT_EQ(r->exitCode, 0) << how << "\n" << *r;
             EXPECT_EQ(r->out, readBytes(asmFile)) << how;
-            EXPECT_EQ(r->err, "") << how;
+            // Numbers that are not bytes are warned about (their texts are tested with the
+            // listing options); nothing else may be said.
+            const std::regex warnings("(tuilage-asm: warning: [^\\n]*\\n)*");
+            EXPECT_TRUE(std::regex_match(r->err, warnings)) << how << "\n" << r->err;
         } else {
             EXPECT_EQ(r->exitCode, 1) << how << "\n" << *r;
             EXPECT_EQ(r->out, "") << how;

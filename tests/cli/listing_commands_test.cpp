@@ -1,0 +1,194 @@
+// tuilage-asm's listing options and readers end to end: round trips through
+// untiles and unlevel in every syntax, warnings and errors for numbers that
+// are not bytes, and the usage errors of the new options.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli/cli_support.h"
+#include "cli/sheet_files.h"
+#include "listing/syntax.h"
+#include "platform/decoders.h"
+
+namespace tuilage::test {
+namespace {
+
+const std::string levelDir = dataDir + "/cli/level";
+
+std::string name(Syntax syntax) { return std::string(syntaxName(syntax)); }
+
+TEST(ListingRoundTrip, TilesThenUntilesGivesBackTheBlackPixels) {
+    ScratchDir dir;
+    const PixelAt pixel = [](int x, int y) -> Rgb {
+        const unsigned k = static_cast<unsigned>(x * 13 + y * 5 + (x * y) % 7);
+        return k % 3 == 0 ? clBlack : k % 3 == 1 ? clWhite : rgb(0, 0, 1);
+    };
+    const std::string sheet = dir / "sheet.bmp";
+    writeBytes(sheet, bmp24(128, 128, pixel));
+    for (const Syntax syntax : allSyntaxes) {
+        const std::string listing = dir / "tiles.asm";
+        const RunResult tiles =
+            runAsm({"tiles", sheet, "--syntax", name(syntax), "--label", "gfx", "-o", listing});
+        ASSERT_EQ(tiles.exitCode, 0) << tiles;
+        // Once from the path to -o, once from standard input to standard output.
+        const RunResult toFile = runAsm({"untiles", listing, "-o", dir / "back.png"});
+        ASSERT_EQ(toFile.exitCode, 0) << toFile;
+        const RunResult toStdout = runAsm({"untiles", "-"}, listing);
+        ASSERT_EQ(toStdout.exitCode, 0) << toStdout;
+        EXPECT_EQ(toStdout.out, readBytes(dir / "back.png")) << name(syntax);
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"back.png", "sheet.bmp", "tiles.asm"}));
+
+        const Bytes png = readByteVector(dir / "back.png");
+        const Bitmap back = decodePng(png);
+        ASSERT_EQ(back.width(), 128);
+        ASSERT_EQ(back.height(), 128);
+        for (int y = 0; y < 128; ++y) {
+            for (int x = 0; x < 128; ++x) {
+                ASSERT_EQ(back.readPixel(x, y), pixel(x, y) == clBlack ? clBlack : clWhite)
+                    << name(syntax) << " " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(ListingRoundTrip, LevelThenUnlevelGivesBackTheLevelFile) {
+    ScratchDir dir;
+    for (const std::string& level :
+         {dataDir + "/z80/all_bytes.txt", levelDir + "/fresh.txt", levelDir + "/varied.txt"}) {
+        for (const Syntax syntax : allSyntaxes) {
+            for (const bool crlf : {false, true}) {
+                std::vector<std::string> args{"level",      level, "--syntax",
+                                              name(syntax), "-o",  dir / "level.asm"};
+                if (crlf) args.push_back("--crlf");
+                const RunResult listing = runAsm(args);
+                ASSERT_EQ(listing.exitCode, 0) << listing;
+                const RunResult back = runAsm({"unlevel", dir / "level.asm", "-o", dir / "back.txt"});
+                ASSERT_EQ(back.exitCode, 0) << back;
+                EXPECT_EQ(readBytes(dir / "back.txt"), readBytes(level))
+                    << level << " " << name(syntax) << crlf;
+            }
+        }
+    }
+}
+
+// wide_values.txt holds 300, -5, -99, -1, 256 and 999 among bytes.
+TEST(LevelBytes, NumbersOutsideAByteWarnInTextAndStopBinAndStrict) {
+    ScratchDir dir;
+    const std::string level = levelDir + "/wide_values.txt";
+    const std::string warnings =
+        "tuilage-asm: warning: " + level + ":1: cell (0, 0) holds 300, which is not a byte (0 to 255)\n" +
+        "tuilage-asm: warning: " + level + ":1: cell (1, 0) holds -5, which is not a byte (0 to 255)\n" +
+        "tuilage-asm: warning: " + level + ":4: cell (5, 3) holds -99, which is not a byte (0 to 255)\n" +
+        "tuilage-asm: warning: " + level + ":11: cell (10, 10) holds -1, which is not a byte (0 to 255)\n" +
+        "tuilage-asm: warning: " + level + ":21: cell (20, 20) holds 256, which is not a byte (0 to 255)\n" +
+        "tuilage-asm: warning: " + level + ":32: cell (63, 31) holds 999, which is not a byte (0 to 255)\n";
+    for (const Syntax syntax : allSyntaxes) {
+        const RunResult text = runAsm({"level", level, "--syntax", name(syntax)});
+        EXPECT_EQ(text.exitCode, 0) << text;
+        EXPECT_EQ(text.err, warnings);
+        EXPECT_NE(text.out.find("300,-5,"), std::string::npos) << "the numbers stay as stored";
+    }
+    const std::string error =
+        "tuilage-asm: " + level + ":1: cell (0, 0) holds 300, which is not a byte (0 to 255)\n";
+    for (const std::vector<std::string>& extra : {std::vector<std::string>{"--strict"},
+                                                  {"-f", "bin"},
+                                                  {"-f", "bin", "--strict"},
+                                                  {"--strict", "--syntax", "sdas"}}) {
+        std::vector<std::string> args{"level", level, "-o", dir / "out"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const RunResult r = runAsm(args);
+        EXPECT_EQ(r.exitCode, 1) << extra[0] << "\n" << r;
+        EXPECT_EQ(r.err, error);
+        EXPECT_TRUE(dir.names().empty()) << "nothing is written";
+    }
+    // From standard input the file is named as the compilers name it.
+    const RunResult piped = runAsm({"level", "-", "--strict"}, level);
+    EXPECT_EQ(piped.err, "tuilage-asm: <stdin>:1: cell (0, 0) holds 300, which is not a byte (0 to 255)\n");
+}
+
+TEST(LevelBytes, ManyNumbersOutsideAByteEndInTheirCount) {
+    ScratchDir dir;
+    std::string file;
+    for (int r = 0; r < 32; ++r) file += std::string(192, '9') + "\r\n";
+    writeBytes(dir / "all999.txt", file);
+    const RunResult r = runAsm({"level", dir / "all999.txt"});
+    EXPECT_EQ(r.exitCode, 0) << r;
+    std::size_t lines = 0;
+    for (const char c : r.err) lines += c == '\n';
+    EXPECT_EQ(lines, 21u) << r.err;
+    EXPECT_NE(r.err.find("tuilage-asm: warning: " + dir / "all999.txt" + ":1: cell (19, 0) holds 999"),
+              std::string::npos);
+    EXPECT_NE(
+        r.err.find("tuilage-asm: warning: " + dir / "all999.txt" + ": 2028 more cells outside 0 to 255\n"),
+        std::string::npos)
+        << r.err;
+}
+
+TEST(ListingOptions, BinIsCheckedLikeText) {
+    ScratchDir dir;
+    const RunResult write = runAsm({"tiles", "-f", "bin", "-o", dir / "tiles.bin"});
+    ASSERT_EQ(write.exitCode, 0) << write;
+    EXPECT_EQ(readBytes(dir / "tiles.bin").size(), 2048u);
+    EXPECT_EQ(runAsm({"tiles", "-f", "bin", "--check", dir / "tiles.bin"}).exitCode, 0);
+    EXPECT_EQ(runAsm({"tiles", "--check", dir / "tiles.bin"}).exitCode, 1);
+    EXPECT_EQ(runAsm({"tiles", "-f", "text"}).out, runAsm({"tiles"}).out);
+}
+
+TEST(ListingOptions, UsageErrorsWriteNothing) {
+    ScratchDir dir;
+    const std::string level = levelDir + "/varied.txt";
+    const std::string listing = dataDir + "/cli/unlevel/gas_listing.asm";
+    const std::string out = dir / "out";
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"tiles", "--syntax", "sdcc", "-o", out}, "unknown syntax sdcc (gas|sdas|pasmo|z80asm)"},
+        {{"level", level, "--syntax", "GAS", "-o", out}, "unknown syntax GAS (gas|sdas|pasmo|z80asm)"},
+        {{"tiles", "--label", "1st", "-o", out}, "--label '1st' is not a symbol gas takes"},
+        {{"tiles", "--label", "hl", "-o", out}, "--label 'hl' is not a symbol gas takes"},
+        {{"level", level, "--syntax", "pasmo", "--label", "ld", "-o", out},
+         "--label 'ld' is not a symbol pasmo takes"},
+        {{"level", level, "--syntax", "z80asm", "--label", "t$", "-o", out},
+         "--label 't$' is not a symbol z80asm takes"},
+        {{"level", level, "--label", "", "-o", out}, "--label '' is not a symbol gas takes"},
+        {{"tiles", "-f", "rle-bin", "-o", out}, "unknown format rle-bin (text or bin)"},
+        {{"tiles", "-f", "bin", "--syntax", "gas", "-o", out}, "--syntax has no effect on -f bin"},
+        {{"level", level, "-f", "bin", "--label", "x", "-o", out}, "--label has no effect on -f bin"},
+        {{"level", level, "-f", "bin", "--crlf", "-o", out}, "--crlf has no effect on -f bin"},
+        {{"tiles", "--strict", "-o", out}, "tiles has no --strict"},
+        {{"untiles", "-o", out}, "untiles needs one LISTING"},
+        {{"untiles", listing, listing, "-o", out}, "untiles needs one LISTING"},
+        {{"untiles", listing, "--syntax", "gas", "-o", out}, "untiles has no --syntax"},
+        {{"unlevel", listing, "--crlf", "-o", out}, "unlevel has no --crlf"},
+        {{"unlevel", "-o", out}, "unlevel needs one LISTING"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = runAsm(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.error << "\n" << r;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "tuilage-asm: " + c.error);
+        EXPECT_NE(r.err.find("usage: tuilage-asm level"), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(out)) << c.error;
+    }
+}
+
+TEST(ListingOptions, HelpNamesEveryCommandAndOption) {
+    const RunResult r = runAsm({"--help"});
+    for (const char* word : {"untiles", "unlevel", "--syntax SYNTAX", "--label NAME", "-f FORMAT", "--strict",
+                             "sdas", "pasmo", "z80asm"}) {
+        EXPECT_NE(r.out.find(word), std::string::npos) << word;
+    }
+}
+
+TEST(ListingReaders, MissingListingsAreNamed) {
+    ScratchDir dir;
+    for (const std::string command : {"untiles", "unlevel"}) {
+        const RunResult r = runAsm({command, dir / "missing.asm", "-o", dir / "out"});
+        EXPECT_EQ(r.exitCode, 1) << r;
+        EXPECT_EQ(r.err, "tuilage-asm: Impossible d'ouvrir le fichier " + dir / "missing.asm" + ".\n");
+        EXPECT_EQ(dir.names(), std::vector<std::string>{});
+    }
+}
+
+}  // namespace
+}  // namespace tuilage::test
