@@ -11,8 +11,8 @@
 namespace tuilage {
 
 inline constexpr Option syntaxOption{"--syntax", "SYNTAX",
-                                     "write for the assembler SYNTAX: gas (GNU as, binutils-z80; the\n"
-                                     "default, the editor's text), sdas (sdasz80, SDCC), pasmo or z80asm"};
+                                     "write for the assembler SYNTAX: gas (GNU as, the default: the\n"
+                                     "editor's text), sdas (SDCC's sdasz80), pasmo or z80asm"};
 inline constexpr Option labelOption{"--label", "NAME",
                                     "put a line defining the label NAME before the data; NAME must\n"
                                     "be a symbol of that assembler"};
@@ -20,7 +20,7 @@ inline constexpr Option formatOption{"-f", "FORMAT",
                                      "text (the default) or bin: the listing's 2048 bytes, raw, in\n"
                                      "listing order, for an assembler's binary include"};
 inline constexpr Option strictOption{"--strict", "",
-                                     "make a level number outside 0 to 255 an error instead of a warning"};
+                                     "make a level number outside 0 to 255 an error, not a warning"};
 
 enum class OutputFormat { text, bin };
 
