@@ -261,15 +261,16 @@ void TForm1::Image2MouseMove(int x, int y) {
     setLabel1(QString::number(column) + QLatin1Char(',') + QString::number(row));
     const bool area = ui->CheckBox1->isChecked();
     const std::uint8_t paint = state_.PaintButton;
-    const bool paints =
-        (!area && (paint == paintLeft || paint == paintRight)) || (area && paint == paintLeft);
-    if (paints && !recorder_.recording()) beginStep();
-    if (!area && (paint == paintLeft || paint == paintRight)) {
+    const bool paintsCell = !area && (paint == paintLeft || paint == paintRight);
+    const bool stamps = area && paint == paintLeft;
+    // The step starts with what the first drawing of the stroke changes.
+    if ((paintsCell || stamps) && !recorder_.recording()) beginStep();
+    if (paintsCell) {
         const TileSelection& selection = paint == paintLeft ? state_.FirstSelection : state_.SecondSelection;
         ui->Image2->changed(copyToLevel(ui->Image3->convertToBitmap(), tileRect(selection),
                                         ui->Image2->convertToBitmap(), column * tileSize, row * tileSize));
         state_.paintCell(column, row, selection);
-    } else if (area && paint == paintLeft) {
+    } else if (stamps) {
         ui->Image2->changed(drawArea(ui->Image3->convertToBitmap(), ui->Image2->convertToBitmap(), column,
                                      row, state_.FirstSelection, state_.SecondSelection));
         state_.stampArea(column, row);
