@@ -60,13 +60,13 @@ wait_focus() {
 save_as() {
     click_at $((432 + 37)) $((320 + 12))  # "sauver niveau"
     local dialog
-    dialog=$(timeout 20 xdotool search --sync --onlyvisible --name 'Enregistrer' | head -n 1) || fail "no save dialog"
+    dialog=$(timeout 20 xdotool search --sync --onlyvisible --name 'Enregistrer|Save' | head -n 1) || fail "no save dialog"
     wait_focus "$dialog"
     xdotool key --clearmodifiers ctrl+a
     xdotool type --delay 20 "$1"
     sleep 0.5
     xdotool key Return
-    wait_gone 'Enregistrer'
+    wait_gone 'Enregistrer|Save'
 }
 
 sleep 0.5
