@@ -19,34 +19,37 @@ std::string styleStart(const ListingStyle& style) {
 std::vector<std::uint8_t> tileBytes(const Bitmap& sheet) {
     std::vector<std::uint8_t> bytes(listingBytes, 0);
     const bool whole = sheet.width() >= sheetPixels && sheet.height() >= sheetPixels;
-    for (int tile = 0; tile < sheetTiles * sheetTiles; ++tile) {
-        const int x0 = (tile % sheetTiles) * tileSize;
-        const int y0 = (tile / sheetTiles) * tileSize;
-        for (int y = 0; y < tileSize; ++y) {
-            unsigned byte = 0;
-            if (whole) {
-                // The whole grid lies inside the picture: its rows are read directly.
-                const Rgb* pixels = sheet.row(y0 + y) + x0;
+    // Pixel row by pixel row: each row gives one byte of each of the 16 tiles it crosses.
+    for (int y = 0; y < sheetPixels; ++y) {
+        std::uint8_t* out = bytes.data() + (y / tileSize) * sheetTiles * tileSize + y % tileSize;
+        if (whole) {
+            const Rgb* pixels = sheet.row(y);
+            for (int c = 0; c < sheetTiles; ++c, pixels += tileSize, out += tileSize) {
+                unsigned byte = 0;
                 for (int x = 0; x < tileSize; ++x) byte = (byte << 1) | (pixels[x] == clBlack ? 1u : 0u);
-            } else {
-                for (int x = 0; x < tileSize; ++x) {
-                    byte = (byte << 1) | (sheet.readPixel(x0 + x, y0 + y) == clBlack ? 1u : 0u);
-                }
+                *out = static_cast<std::uint8_t>(byte);
             }
-            bytes[static_cast<std::size_t>(tile * tileSize + y)] = static_cast<std::uint8_t>(byte);
+        } else {
+            for (int c = 0; c < sheetTiles; ++c, out += tileSize) {
+                unsigned byte = 0;
+                for (int x = 0; x < tileSize; ++x) {
+                    byte = (byte << 1) | (sheet.readPixel(c * tileSize + x, y) == clBlack ? 1u : 0u);
+                }
+                *out = static_cast<std::uint8_t>(byte);
+            }
         }
     }
     return bytes;
 }
 
 std::string tileListing(const Bitmap& sheet, const ListingStyle& style) {
-    const std::vector<std::uint8_t> bytes = tileBytes(sheet);
+    const bool whole = sheet.width() >= sheetPixels && sheet.height() >= sheetPixels;
     std::string out = styleStart(style);
-    const std::string prefix = std::string(codeIndent) + std::string(byteDirective(style.syntax)) + " " +
-                               std::string(binaryPrefix(style.syntax));
-    out.reserve(out.size() + 256 * (10 + 8 * (prefix.size() + 9)));
-    std::array<char, 9> digits{};
-    digits[8] = '\n';
+    // One data line, its eight digits rewritten for every byte.
+    std::string line = std::string(codeIndent) + std::string(byteDirective(style.syntax)) + " " +
+                       std::string(binaryPrefix(style.syntax)) + "00000000\n";
+    const std::size_t digitsAt = line.size() - 9;
+    out.reserve(out.size() + 256 * (10 + 8 * line.size()));
     for (int tile = 0; tile < sheetTiles * sheetTiles; ++tile) {
         out.append(commentPrefix(style.syntax))
             .append("(")
@@ -54,10 +57,19 @@ std::string tileListing(const Bitmap& sheet, const ListingStyle& style) {
             .append(",")
             .append(std::to_string(tile / sheetTiles))
             .append(")\n");
-        for (int y = 0; y < tileSize; ++y) {
-            const unsigned byte = bytes[static_cast<std::size_t>(tile * tileSize + y)];
-            for (int bit = 0; bit < 8; ++bit) digits[bit] = (byte >> (7 - bit)) & 1u ? '1' : '0';
-            out.append(prefix).append(digits.data(), digits.size());
+        const int x0 = (tile % sheetTiles) * tileSize;
+        const int y0 = (tile / sheetTiles) * tileSize;
+        for (int y = y0; y < y0 + tileSize; ++y) {
+            char* digits = line.data() + digitsAt;
+            if (whole) {
+                // The whole grid lies inside the picture: its rows are read directly.
+                const Rgb* pixels = sheet.row(y) + x0;
+                for (int x = 0; x < tileSize; ++x) digits[x] = pixels[x] == clBlack ? '1' : '0';
+            } else {
+                for (int x = 0; x < tileSize; ++x)
+                    digits[x] = sheet.readPixel(x0 + x, y) == clBlack ? '1' : '0';
+            }
+            out.append(line);
         }
     }
     return out;
