@@ -204,6 +204,11 @@ void TForm1::guarded(Handler&& handler) {
 void TForm1::setLabel1(const QString& text) {
     if (ui->Label1->text() == text) return;
     ui->Label1->setText(text);
+    // Fitting the label is most of a drag movement's cost; a text of the same
+    // width, as most new coordinates are, keeps the size it has.
+    const int width = ui->Label1->fontMetrics().horizontalAdvance(text);
+    if (width == label1TextWidth_) return;
+    label1TextWidth_ = width;
     ui->Label1->adjustSize();
 }
 

@@ -107,6 +107,8 @@ private:
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     LevelEditRecorder recorder_;
+    // The width of Label1's text when it was last fitted; -1: never fitted.
+    int label1TextWidth_ = -1;
 };
 
 }  // namespace tuilage

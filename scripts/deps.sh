@@ -34,7 +34,7 @@ TUILAGE_TEST_PACKAGES+=(xdotool)
 TUILAGE_BUILD_PACKAGES+=(libpugixml-dev nlohmann-json3-dev zlib1g-dev libzstd-dev)
 TUILAGE_TEST_PACKAGES+=(tiled)
 # What the benchmarks add (scripts/bench): Google Benchmark and the peers they are timed against.
-TUILAGE_BENCH_PACKAGES=(libbenchmark-dev python3 python3-pil hyperfine binutils-z80 libz80ex-dev)
+TUILAGE_BENCH_PACKAGES=(libbenchmark-dev python3 python3-pil hyperfine binutils-z80 libz80ex-dev xvfb xauth libxcb1-dev)
 
 # libFuzzer's runtime comes with the distribution's clang, in a package named
 # after its major version where the distribution splits it out.
