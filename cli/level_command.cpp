@@ -1,30 +1,58 @@
-// tuilage-asm level: the level listing of a level text file.
+// tuilage-asm level: the level listing of a level text file, its raw bytes,
+// or those bytes run-length compressed.
+#include <cstdio>
+
 #include "cli/commands.h"
 #include "cli/inputs.h"
 #include "cli/listing_options.h"
 #include "level/listings.h"
+#include "listing/rle.h"
+#include "listing/rle_listing.h"
 
 namespace tuilage {
 namespace {
 
-constexpr Option options[] = {outOption,   checkOption,  crlfOption,  syntaxOption,
-                              labelOption, formatOption, strictOption};
+constexpr Option statsOption{"--stats", "",
+                             "with -f rle or rle-bin: the sizes before and after on standard error"};
+
+constexpr Option options[] = {outOption,   checkOption,  crlfOption,   syntaxOption,
+                              labelOption, formatOption, strictOption, statsOption};
+
+std::string_view asBytes(const std::vector<std::uint8_t>& bytes) {
+    return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
 
 int run(Invocation& invocation) {
     const std::string& path = invocation.oneOperand("LEVEL");
-    const OutputFormat format = outputFormat(invocation);
+    const OutputFormat format = outputFormat(invocation, true);
     const ListingStyle style = listingStyle(invocation);
+    const bool runLength = format == OutputFormat::rle || format == OutputFormat::rleBin;
+    if (invocation.has(statsOption) && !runLength) throw UsageError{"--stats needs -f rle or -f rle-bin"};
     CellMap map;
     forEachCell(readLevelText(path),
                 [&map](int column, int row, std::int32_t value) { map.set(column, row, value); });
     // A byte cannot hold such a number; a text listing keeps it as stored.
-    checkLevelBytes(invocation, map, path, format == OutputFormat::bin || invocation.has(strictOption));
-    if (format == OutputFormat::bin) {
-        const std::vector<std::uint8_t> bytes = levelBytes(map);
-        return invocation.deliver(
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    checkLevelBytes(invocation, map, path, format != OutputFormat::text || invocation.has(strictOption));
+    if (format == OutputFormat::text) {
+        return invocation.deliver(withLineEnds(levelListing(map, style), invocation.lineEnd()));
     }
-    return invocation.deliver(withLineEnds(levelListing(map, style), invocation.lineEnd()));
+    const std::vector<std::uint8_t> bytes = levelBytes(map);
+    if (format == OutputFormat::bin) return invocation.deliver(asBytes(bytes));
+
+    const std::vector<std::uint8_t> packed = rleCompress(bytes);
+    const int status =
+        format == OutputFormat::rleBin
+            ? invocation.deliver(asBytes(packed))
+            : invocation.deliver(withLineEnds(rleListing(packed, bytes.size(), style), invocation.lineEnd()));
+    if (invocation.has(statsOption)) {
+        char percent[16];
+        std::snprintf(percent, sizeof percent, "%.1f%%",
+                      100.0 * static_cast<double>(packed.size()) / bytes.size());
+        invocation.note(inputName(path) + ": " + std::to_string(bytes.size()) + " bytes, run-length " +
+                        std::to_string(packed.size()) + " (" + percent + "), in place in a buffer of " +
+                        std::to_string(bytes.size() + rleLeastInPlaceMargin(packed, bytes.size())));
+    }
+    return status;
 }
 
 }  // namespace
@@ -32,7 +60,9 @@ int run(Invocation& invocation) {
 const Command levelCommand{
     "level",
     "the level listing of the level text file LEVEL (\"-\": standard input)",
-    "LEVEL [--syntax SYNTAX] [--label NAME] [-f text|bin] [--strict] [-o OUT | --check FILE] [--crlf]",
+    "LEVEL [--syntax SYNTAX] [--label NAME] [-f text|bin|rle|rle-bin] [--stats] [--strict] [-o OUT | --check "
+    "FILE] "
+    "[--crlf]",
     options,
     run,
 };

@@ -12,15 +12,26 @@
 
 namespace tuilage {
 
-OutputFormat outputFormat(const Invocation& invocation) {
+OutputFormat outputFormat(const Invocation& invocation, bool runLength) {
     const std::string format = invocation.value(formatOption).value_or("text");
-    if (format == "text") return OutputFormat::text;
-    if (format != "bin") throw UsageError{"unknown format " + format + " (text or bin)"};
-    for (const Option* textOnly : {&syntaxOption, &labelOption, &crlfOption}) {
-        if (invocation.has(*textOnly))
-            throw UsageError{std::string(textOnly->name) + " has no effect on -f bin"};
+    OutputFormat chosen = OutputFormat::text;
+    if (format == "bin") {
+        chosen = OutputFormat::bin;
+    } else if (runLength && format == "rle") {
+        chosen = OutputFormat::rle;
+    } else if (runLength && format == "rle-bin") {
+        chosen = OutputFormat::rleBin;
+    } else if (format != "text") {
+        throw UsageError{"unknown format " + format +
+                         (runLength ? " (text, bin, rle or rle-bin)" : " (text or bin)")};
     }
-    return OutputFormat::bin;
+    if (chosen == OutputFormat::bin || chosen == OutputFormat::rleBin) {
+        for (const Option* textOnly : {&syntaxOption, &labelOption, &crlfOption}) {
+            if (invocation.has(*textOnly))
+                throw UsageError{std::string(textOnly->name) + " has no effect on -f " + format};
+        }
+    }
+    return chosen;
 }
 
 ListingStyle listingStyle(const Invocation& invocation) {

@@ -18,15 +18,18 @@ inline constexpr Option labelOption{"--label", "NAME",
                                     "be a symbol of that assembler"};
 inline constexpr Option formatOption{"-f", "FORMAT",
                                      "text (the default) or bin: the listing's 2048 bytes, raw, in\n"
-                                     "listing order, for an assembler's binary include"};
+                                     "listing order, for an assembler's binary include; for level also\n"
+                                     "rle and rle-bin: those bytes run-length compressed, as a listing\n"
+                                     "or raw, for the decoder in listing/z80"};
 inline constexpr Option strictOption{"--strict", "",
                                      "make a level number outside 0 to 255 an error, not a warning"};
 
-enum class OutputFormat { text, bin };
+enum class OutputFormat { text, bin, rle, rleBin };
 
-// -f's value; a usage error for an unknown one, and for --syntax, --label or
-// --crlf given with bin, which has no text.
-OutputFormat outputFormat(const Invocation& invocation);
+// -f's value; a usage error for an unknown one (rle and rle-bin only where
+// runLength), and for --syntax, --label or --crlf given with a raw format,
+// which has no text.
+OutputFormat outputFormat(const Invocation& invocation, bool runLength = false);
 // --syntax and --label, checked: an unknown syntax or a name that is not a
 // symbol of it is a usage error.
 ListingStyle listingStyle(const Invocation& invocation);

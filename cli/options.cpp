@@ -154,6 +154,8 @@ void Invocation::warn(std::string_view text) {
     printDiagnostic(err_, "warning: " + std::string(text));
 }
 
+void Invocation::note(std::string_view text) { printDiagnostic(err_, text); }
+
 void printDiagnostic(std::FILE* err, std::string_view text) {
     const std::string line = "tuilage-asm: " + std::string(text) + "\n";
     std::fwrite(line.data(), 1, line.size(), err);

@@ -85,6 +85,8 @@ public:
 
     // "tuilage-asm: warning: TEXT" on standard error.
     void warn(std::string_view text);
+    // "tuilage-asm: TEXT" on standard error: what was asked for, not a warning.
+    void note(std::string_view text);
     int warnings() const { return warnings_; }
 
 private:

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "listing/texts.h"
 #include "platform/error.h"
 
 namespace tuilage {
@@ -30,14 +31,19 @@ void appendToken(std::vector<std::uint8_t>& out, bool repeat, std::size_t length
     }
 }
 
-std::string at(std::size_t offset) { return " at data byte " + std::to_string(offset); }
+// The texts' numbers live until the end of the throw expression.
+[[noreturn]] void fail(std::string_view pattern, std::size_t a) {
+    throw Error(fillText(pattern, {std::to_string(a)}));
+}
+[[noreturn]] void fail(std::string_view pattern, std::size_t a, std::size_t b) {
+    throw Error(fillText(pattern, {std::to_string(a), std::to_string(b)}));
+}
 
 }  // namespace
 
 std::vector<std::uint8_t> rleCompress(std::span<const std::uint8_t> bytes) {
     const std::size_t n = bytes.size();
-    if (n > rleLongMax)
-        throw Error("run-length data: more than " + std::to_string(rleLongMax) + " bytes to compress");
+    if (n > rleLongMax) fail(text::rleTooLarge, rleLongMax);
 
     // best[i]: the shortest encoding of bytes[0, i). Literal and repeat tokens
     // longer than rleShortMax cost the same whatever their length, so the
@@ -119,25 +125,23 @@ std::size_t walkTokens(std::span<const std::uint8_t> data, std::size_t outSize, 
     std::size_t written = 0;
     for (;;) {
         const std::size_t tokenAt = read;
-        if (read >= data.size()) throw Error("run-length data: no end mark" + at(data.size()));
+        if (read >= data.size()) fail(text::rleNoEndMark, data.size());
         const std::uint8_t control = data[read++];
         if (control == rleEnd) return read;
         RleToken token{(control & rleRepeatFlag) != 0, (control & rleLongFlag) != 0, control & rleShortMax};
         if (token.longCount) {
-            if (read >= data.size()) throw Error("run-length data: count cut short" + at(tokenAt));
+            if (read >= data.size()) fail(text::rleCountCut, tokenAt);
             token.length = token.length << 8 | data[read++];
         }
         if (token.length < (token.repeat ? rleMinRepeat : 1)) {
-            throw Error("run-length data: a count of " + std::to_string(token.length) + at(tokenAt));
+            fail(text::rleBadCount, token.length, tokenAt);
         }
         if (token.length > outSize - written) {
-            throw Error("run-length data: more than " + std::to_string(outSize) + " bytes" + at(tokenAt));
+            fail(text::rleTooLong, outSize, tokenAt);
         }
         const std::size_t operands = token.repeat ? 1 : token.length;
         if (operands > data.size() - read) {
-            throw Error(std::string(token.repeat ? "run-length data: repeated byte missing"
-                                                 : "run-length data: bytes to copy missing") +
-                        at(tokenAt));
+            fail(token.repeat ? text::rleNoRepeatedByte : text::rleNoCopiedBytes, tokenAt);
         }
         onToken(token, read, written);
         read += operands;

@@ -22,6 +22,17 @@ inline constexpr std::string_view tooManyCells = "%s:%s: more than 2048 numbers 
 inline constexpr std::string_view tooFewCells =
     "%s:%s: found %s of the 2048 numbers a level has (64 x 32 cells)";
 
+inline constexpr std::string_view rleTooLarge = "run-length data: more than %s bytes to compress";
+inline constexpr std::string_view rleNoEndMark = "run-length data: no end mark at data byte %s";
+inline constexpr std::string_view rleCountCut = "run-length data: count cut short at data byte %s";
+inline constexpr std::string_view rleBadCount = "run-length data: a count of %s at data byte %s";
+inline constexpr std::string_view rleTooLong = "run-length data: more than %s bytes at data byte %s";
+inline constexpr std::string_view rleNoRepeatedByte =
+    "run-length data: repeated byte missing at data byte %s";
+inline constexpr std::string_view rleNoCopiedBytes = "run-length data: bytes to copy missing at data byte %s";
+inline constexpr std::string_view rleListingHeader =
+    "run-length level, %s bytes for %s (rle_decode decodes it)";
+
 }  // namespace tuilage::text
 
 namespace tuilage {

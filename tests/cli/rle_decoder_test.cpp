@@ -1,8 +1,8 @@
 // The shipped Z80 decoder proven on emulated hardware: assembled by the GNU
-// assembler for Z80 together with the compressor's output, run in
-// z80ex, it must rebuild the level's 2048 bytes exactly, within its buffer,
-// in the documented cycles, also in place; and every assembler makes the
-// same routine.
+// assembler for Z80 together with tuilage-asm's -f rle output, run in z80ex,
+// it must rebuild -f bin's 2048 bytes exactly, within its buffer, in the
+// documented cycles, also in place; every assembler makes the same routine
+// and the same data; and the command's options and refusals.
 #include "listing/rle_decoder.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "cli/assemblers.h"
 #include "cli/cli_support.h"
 #include "level/level_file.h"
 #include "listing/rle.h"
@@ -23,8 +24,6 @@ namespace {
 
 const std::string decoderDir = dataDir + "/../../listing/z80";
 const std::string sampleLevel = dataDir + "/../../examples/sample_level.txt";
-
-bool onPath(const std::string& tool) { return runProgram({"sh", "-c", "command -v " + tool}).exitCode == 0; }
 
 std::string decoderFile(Syntax syntax) { return decoderDir + "/" + std::string(rleDecoderFile(syntax)); }
 
@@ -39,26 +38,11 @@ void writeLevel(const std::string& path, const Bytes& cells) {
     writeBytes(path, text);
 }
 
-// The level file's cells row by row, each a byte.
-std::string levelBytes(const std::string& path) {
-    const std::string text = readBytes(path);
-    std::string out;
-    for (int r = 0; r < levelRows; ++r) {
-        for (int c = 0; c < levelColumns; ++c)
-            out += static_cast<char>(std::stoi(text.substr(r * 194 + c * 3, 3)));
-    }
-    return out;
-}
-
-// bytes as .db lines of decimal numbers under label.
-std::string dataListing(const std::string& label, const Bytes& bytes) {
-    std::string out = label + ":\n";
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        out += i % 16 == 0 ? ".db " : ",";
-        out += std::to_string(bytes[i]);
-        if (i % 16 == 15 || i + 1 == bytes.size()) out += "\n";
-    }
-    return out;
+RunResult checkedAsm(const std::vector<std::string>& args) {
+    const RunResult r = runAsm(args);
+    EXPECT_EQ(r.exitCode, 0) << r;
+    EXPECT_EQ(r.err, "") << "nothing on standard error by default";
+    return r;
 }
 
 // The symbols of an object file and their addresses, from nm.
@@ -161,14 +145,13 @@ TEST_F(RleDecoder, RebuildsEveryLevelInTheEmulator) {
         const std::string levelFile = level.file.empty() ? dir / "level.txt" : level.file;
         if (level.file.empty()) writeLevel(levelFile, level.cells);
 
-        const std::string expected = levelBytes(levelFile);
+        const std::string expected = checkedAsm({"level", levelFile, "-f", "bin"}).out;
         ASSERT_EQ(expected.size(), 2048u);
         if (!level.cells.empty()) {
             ASSERT_EQ(expected, std::string(level.cells.begin(), level.cells.end()));
         }
-        const Bytes packedVector = rleCompress(Bytes(expected.begin(), expected.end()));
-        const std::string packed(packedVector.begin(), packedVector.end());
-        writeBytes(dir / "level.s", dataListing("level", packedVector));
+        const std::string packed = checkedAsm({"level", levelFile, "-f", "rle-bin"}).out;
+        checkedAsm({"level", levelFile, "-f", "rle", "--label", "level", "-o", dir / "level.s"});
 
         // One source: the shipped decoder, then the level's data under its label.
         writeBytes(dir / "program.s",
@@ -245,41 +228,96 @@ TEST_F(RleDecoder, RebuildsEveryLevelInTheEmulator) {
     }
 }
 
-// Each assembler's file of the decoder assembles to the GNU assembler's bytes.
-TEST_F(RleDecoder, EveryAssemblerMakesTheSameRoutine) {
-    const RunResult as = runProgram({"z80-unknown-coff-as", "-o", dir / "gas.o", decoderFile(Syntax::gas)});
-    ASSERT_EQ(as.exitCode, 0) << as;
-    ASSERT_EQ(
-        runProgram({"z80-unknown-coff-objcopy", "-O", "binary", dir / "gas.o", dir / "gas.bin"}).exitCode, 0);
-    const std::string gas = readBytes(dir / "gas.bin");
-    ASSERT_EQ(gas.size(), 38u);
-
-    const struct {
-        Syntax syntax;
-        std::vector<std::vector<std::string>> commands;  // "@" is the source, "%" the folder
-        std::string output;
-    } assemblers[] = {
-        {Syntax::sdas,
-         {{"sdasz80", "-o", "%/sdas.rel", "@"},
-          {"sdldz80", "-i", "%/sdas.ihx", "%/sdas.rel"},
-          {"z80-unknown-coff-objcopy", "-I", "ihex", "-O", "binary", "%/sdas.ihx", "%/sdas.bin"}},
-         "sdas.bin"},
-        {Syntax::pasmo, {{"pasmo", "@", "%/pasmo.bin"}}, "pasmo.bin"},
-        {Syntax::z80asm, {{"z80asm", "-o", "%/z80asm.bin", "@"}}, "z80asm.bin"},
-    };
-    for (const auto& a : assemblers) {
-        SCOPED_TRACE(decoderFile(a.syntax));
-        for (auto command : a.commands) {
-            ASSERT_TRUE(onPath(command[0])) << command[0] << " not found";
-            for (auto& arg : command) {
-                if (arg == "@") arg = decoderFile(a.syntax);
-                if (arg.starts_with("%")) arg = dir.path().string() + arg.substr(1);
-            }
-            const RunResult r = runProgram(command);
-            ASSERT_EQ(r.exitCode, 0) << r;
-        }
-        EXPECT_EQ(readBytes(dir / a.output), gas);
+// Each assembler's file of the decoder assembles to the GNU assembler's bytes,
+// and -f rle in each syntax to -f rle-bin's bytes.
+TEST_F(RleDecoder, EveryAssemblerMakesTheSameRoutineAndData) {
+    const Assembled gas = assemble(Syntax::gas, dir, decoderFile(Syntax::gas));
+    ASSERT_TRUE(gas.ok) << gas;
+    ASSERT_EQ(gas.bytes.size(), 38u);
+    const std::string packed = checkedAsm({"level", sampleLevel, "-f", "rle-bin"}).out;
+    for (const Syntax syntax : allSyntaxes) {
+        SCOPED_TRACE(syntaxName(syntax));
+        ASSERT_TRUE(assemblerInstalled(syntax));
+        const Assembled decoder = assemble(syntax, dir, decoderFile(syntax));
+        ASSERT_TRUE(decoder.ok) << decoder;
+        EXPECT_EQ(decoder.bytes, gas.bytes);
+        const RunResult data = checkedAsm({"level", sampleLevel, "-f", "rle", "--syntax",
+                                           std::string(syntaxName(syntax)), "--label", "level1"});
+        const Assembled assembled = assembleText(syntax, dir, data.out);
+        ASSERT_TRUE(assembled.ok) << assembled;
+        EXPECT_EQ(assembled.bytes, packed);
     }
+}
+
+struct Refusal {
+    std::vector<std::string> args;  // "LEVEL" is the level file
+    int exitCode;
+    std::string firstErrorLine;
+};
+
+// Refused as for -f bin, and nothing written; --stats only where it has sizes.
+TEST(RleCommand, RefusesWhatItCannotWrite) {
+    ScratchDir dir;
+    CellMap map;
+    map.set(5, 2, 300);
+    std::string text;
+    for (const auto& line : levelFileLines(map)) text += line + "\r\n";
+    writeBytes(dir / "big.txt", text);
+    const std::string sample = sampleLevel;
+    const Refusal cases[] = {
+        {{"level", "LEVEL", "-f", "rle"},
+         1,
+         "tuilage-asm: LEVEL:3: cell (5, 2) holds 300, which is not a byte (0 to 255)"},
+        {{"level", "LEVEL", "-f", "rle-bin"},
+         1,
+         "tuilage-asm: LEVEL:3: cell (5, 2) holds 300, which is not a byte (0 to 255)"},
+        {{"level", sample, "--stats"}, 2, "tuilage-asm: --stats needs -f rle or -f rle-bin"},
+        {{"level", sample, "-f", "bin", "--stats"}, 2, "tuilage-asm: --stats needs -f rle or -f rle-bin"},
+        {{"level", sample, "-f", "rle-bin", "--syntax", "sdas"},
+         2,
+         "tuilage-asm: --syntax has no effect on -f rle-bin"},
+        {{"level", sample, "-f", "rle-bin", "--crlf"}, 2, "tuilage-asm: --crlf has no effect on -f rle-bin"},
+        {{"level", sample, "-f", "rle", "--label", "9x"},
+         2,
+         "tuilage-asm: --label '9x' is not a symbol gas takes"},
+        {{"level", sample, "-f", "rlebin"},
+         2,
+         "tuilage-asm: unknown format rlebin (text, bin, rle or rle-bin)"},
+        {{"tiles", "-f", "rle"}, 2, "tuilage-asm: unknown format rle (text or bin)"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args;
+        for (const auto& a : c.args) args.push_back(a == "LEVEL" ? dir / "big.txt" : a);
+        args.insert(args.end(), {"-o", dir / "out"});
+        const RunResult r = runAsm(args);
+        std::string expected = c.firstErrorLine;
+        if (const auto at = expected.find("LEVEL"); at != std::string::npos)
+            expected.replace(at, 5, dir / "big.txt");
+        EXPECT_EQ(r.exitCode, c.exitCode) << r;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), expected);
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(std::filesystem::exists(dir / "out")) << expected;
+    }
+}
+
+// --stats: one line on standard error, the output unchanged.
+TEST(RleCommand, StatsGivesTheSizesOnStandardError) {
+    const RunResult plain = checkedAsm({"level", sampleLevel, "-f", "rle"});
+    for (const std::string format : {"rle", "rle-bin"}) {
+        const RunResult r = runAsm({"level", sampleLevel, "-f", format, "--stats"});
+        ASSERT_EQ(r.exitCode, 0) << r;
+        EXPECT_EQ(r.err, "tuilage-asm: " + sampleLevel +
+                             ": 2048 bytes, run-length 307 (15.0%), in place in a buffer of 2049\n");
+        if (format == "rle") {
+            EXPECT_EQ(r.out, plain.out);
+        }
+    }
+    ScratchDir dir;
+    writeLevel(dir / "blank.txt", Bytes(2048, 0));
+    const RunResult blank = runAsm({"level", "-", "-f", "rle-bin", "--stats"}, dir / "blank.txt");
+    EXPECT_EQ(blank.out, std::string("\xC8\x00\x00\x00", 4)) << blank;
+    EXPECT_EQ(blank.err,
+              "tuilage-asm: <stdin>: 2048 bytes, run-length 4 (0.2%), in place in a buffer of 2049\n");
 }
 
 }  // namespace
