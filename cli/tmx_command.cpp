@@ -15,6 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr Option options[] = {outOption, sheetOption};
+constexpr std::string_view sheetWouldBeReplaced =
+    "this is the sheet; name the map otherwise, it would replace the sheet";
 
 // MAP.tmx's image: MAP.tileset.png, which no map ending in .tmx can be.
 std::string tilesetImagePath(const std::string& mapPath) {
@@ -50,9 +52,10 @@ int run(Invocation& invocation) {
     if (!mapPath) throw UsageError{"tmx needs -o MAP.tmx"};
     const std::optional<std::string> sheetPath = invocation.value(sheetOption);
     const std::string imagePath = tilesetImagePath(*mapPath);
-    if (sheetPath && sameFile(*sheetPath, imagePath)) {
-        throw Error(imagePath +
-                    ": this is the sheet; name the map otherwise, its tileset image would replace it");
+    // Neither the map nor its image may replace the sheet they are made from.
+    for (const std::string& written : {*mapPath, imagePath}) {
+        if (sheetPath && sameFile(*sheetPath, written))
+            throw Error(written + ": " + std::string(sheetWouldBeReplaced));
     }
 
     CellMap map;

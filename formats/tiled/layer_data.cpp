@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 #include <zstd.h>
+#include <zstd_errors.h>
 
 #include <memory>
 
@@ -45,6 +46,7 @@ void checkDecompressed(std::size_t produced, std::size_t size, bool ended, bool 
         throw DataError(
             fillText(text::dataTruncated, {std::to_string(produced / 4), std::to_string(size / 4)}));
     }
+    if (!ended && !inputLeft) throw DataError(fillText(text::compressedCut, {compressionName(compression)}));
     if (!ended) throw DataError(fillText(text::badCompressed, {compressionName(compression)}));
     if (inputLeft) throw DataError(fillText(text::afterCompressed, {compressionName(compression)}));
 }
@@ -77,26 +79,30 @@ std::vector<std::uint8_t> inflateCapped(const std::vector<std::uint8_t>& data, s
 }
 
 std::vector<std::uint8_t> unzstdCapped(const std::vector<std::uint8_t>& data, std::size_t size) {
+    // A frame that tells its size is judged by it before anything is decoded.
+    const unsigned long long declared = ZSTD_getFrameContentSize(data.data(), data.size());
+    if (declared != ZSTD_CONTENTSIZE_UNKNOWN && declared != ZSTD_CONTENTSIZE_ERROR) {
+        if (declared > size) throw DataError(fillText(text::dataTooLong, {std::to_string(size / 4)}));
+        if (declared < size) {
+            throw DataError(
+                fillText(text::dataTruncated, {std::to_string(declared / 4), std::to_string(size / 4)}));
+        }
+    }
     const std::unique_ptr<ZSTD_DCtx, std::size_t (*)(ZSTD_DCtx*)> context(ZSTD_createDCtx(), ZSTD_freeDCtx);
     if (!context) throw std::bad_alloc();
-    // A layer is a few kilobytes: a frame asking for a bigger window is not one.
-    ZSTD_DCtx_setParameter(context.get(), ZSTD_d_windowLogMax, 20);
+    // Decoded in one go into size + 1 bytes: the output is the window, so a
+    // frame's window size allocates nothing and a bigger output stops there.
     std::vector<std::uint8_t> out(size + 1);
-    ZSTD_inBuffer in{data.data(), data.size(), 0};
-    ZSTD_outBuffer output{out.data(), out.size(), 0};
-    bool ended = false;
-    for (;;) {
-        const std::size_t before = in.pos + output.pos;
-        const std::size_t result = ZSTD_decompressStream(context.get(), &output, &in);
-        if (ZSTD_isError(result)) throw DataError(fillText(text::badCompressed, {"Zstandard"}));
-        if (result == 0) {
-            ended = true;
-            break;
-        }
-        // Output full, or input used up with everything decoded so far flushed.
-        if (output.pos == output.size || in.pos == in.size || in.pos + output.pos == before) break;
+    const std::size_t produced =
+        ZSTD_decompressDCtx(context.get(), out.data(), out.size(), data.data(), data.size());
+    if (ZSTD_isError(produced)) {
+        const ZSTD_ErrorCode code = ZSTD_getErrorCode(produced);
+        if (code == ZSTD_error_dstSize_tooSmall)
+            throw DataError(fillText(text::dataTooLong, {std::to_string(size / 4)}));
+        if (code == ZSTD_error_srcSize_wrong) throw DataError(fillText(text::compressedCut, {"Zstandard"}));
+        throw DataError(fillText(text::badCompressed, {"Zstandard"}));
     }
-    checkDecompressed(output.pos, size, ended, in.pos < in.size, Compression::zstd);
+    checkDecompressed(produced, size, true, false, Compression::zstd);
     out.resize(size);
     return out;
 }
@@ -128,7 +134,7 @@ std::vector<std::uint8_t> decodeBase64(std::string_view text) {
         }
     }
     // What is left: 2 characters give a byte, 3 give two; padding only fills the group.
-    if (held == 1 || (padding > 0 && static_cast<std::size_t>(held) + padding != 4)) {
+    if (held == 1 || (padding > 0 && (held < 2 || static_cast<std::size_t>(held) + padding != 4))) {
         throw DataError(std::string(text::badBase64));
     }
     if (held == 2) out.push_back(static_cast<std::uint8_t>(bits >> 4));

@@ -343,6 +343,9 @@ json parseJson(const Source& source) {
         const auto colon = what.find(": ", what.find("column"));
         if (colon != std::string::npos) reason = what.substr(colon + 2, what.find(';', colon) - colon - 2);
         source.fail(static_cast<std::ptrdiff_t>(e.byte) - 1, fillText(text::brokenJson, {reason}));
+    } catch (const json::exception&) {
+        // A number past what the library holds: its text quotes the bytes, so it is not shown.
+        source.fail(-1, fillText(text::brokenJson, {"a number out of range"}));
     } catch (const DepthError&) {
         source.fail(-1, fillText(text::layersTooDeep, {number(maxLayerDepth)}));
     }
@@ -524,7 +527,7 @@ MapLevel cellsOf(const MapParts& parts, const Source& source) {
             tile = static_cast<std::int64_t>(gid) - owner->firstGid;
             if (owner->imageTiles && tile >= *owner->imageTiles) {
                 source.failAtLine(
-                    line, cellName(i, parts.width, {number(gid), number(*owner->imageTiles), owner->name},
+                    line, cellName(i, parts.width, {number(gid), owner->name, number(*owner->imageTiles)},
                                    text::pastTileset));
             }
             if (tile > 999) {

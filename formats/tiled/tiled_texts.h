@@ -29,16 +29,19 @@ inline constexpr std::string_view badValue = "%s of %s is not a whole number fro
 inline constexpr std::string_view badText = "%s of %s is not text";
 inline constexpr std::string_view mapTooLarge = "the map is %s x %s cells; a level holds at most 64 x 32";
 inline constexpr std::string_view infiniteMap =
-    "infinite map; a level comes from a finite map (untick Infinite in the map's properties)";
+    "infinite map; a level comes from a finite map, so untick Infinite in the map's properties";
 inline constexpr std::string_view layersTooDeep = "layers nested more than %s deep";
 inline constexpr std::string_view noTileLayer = "the map has no tile layer";
-inline constexpr std::string_view noLayerNamed = "the map has no tile layer named '%s'";
+inline constexpr std::string_view noLayerNamed = "'%s' is not the name of a tile layer of the map";
 inline constexpr std::string_view layerSize = "layer '%s' is %s x %s cells but the map is %s x %s";
-inline constexpr std::string_view unknownEncoding = "unknown layer data encoding '%s'";
-inline constexpr std::string_view unknownCompression = "unknown layer data compression '%s'";
+inline constexpr std::string_view unknownEncoding = "layer data encoding '%s' is not one Tiled writes";
+inline constexpr std::string_view unknownCompression = "layer data compression '%s' is not one Tiled writes";
 inline constexpr std::string_view compressionWithoutBase64 = "compression '%s' without Base64 encoding";
 inline constexpr std::string_view badBase64 = "layer data is not valid Base64";
 inline constexpr std::string_view badCompressed = "layer data is not valid %s data";
+inline constexpr std::string_view compressedCut = "layer data ends inside its %s data";
+inline constexpr std::string_view windowTooLarge =
+    "layer data asks for a Zstandard window far larger than a layer";
 inline constexpr std::string_view afterCompressed = "layer data goes on after the end of its %s data";
 inline constexpr std::string_view dataTruncated = "layer data ends after %s of its %s cells";
 inline constexpr std::string_view dataTooLong = "layer data holds more than its %s cells";
@@ -47,7 +50,7 @@ inline constexpr std::string_view flippedTile =
     "cell (%s, %s): tile %s is flipped or rotated, which a level cell cannot hold";
 inline constexpr std::string_view noTileset = "cell (%s, %s): tile id %s belongs to no tileset";
 inline constexpr std::string_view pastTileset =
-    "cell (%s, %s): tile id %s is past the %s tiles of tileset '%s'";
+    "cell (%s, %s): tile id %s lies past tileset '%s', which has %s tiles";
 inline constexpr std::string_view indexOver999 =
     "cell (%s, %s): tile %s of tileset '%s' is over 999, which a level file cannot hold";
 inline constexpr std::string_view tilesetCannotOpen = "tileset '%s' cannot be opened";

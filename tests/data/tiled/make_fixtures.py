@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Writes the Tiled map fixtures: refused/ maps that fromtmx must refuse
+(each NAME.err holds its exact message), accepted/ maps with the level file
+NAME.txt they give. The .err and .txt files are written by hand, not here."""
+import base64
+import gzip
+import json
+import os
+import subprocess
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def tileset(firstgid=1, tilecount=256):
+    return (f' <tileset firstgid="{firstgid}" name="sheet" tilewidth="8" tileheight="8" '
+            f'tilecount="{tilecount}" columns="16">\n'
+            '  <image source="sheet.tileset.png" width="128" height="128"/>\n'
+            ' </tileset>\n')
+
+
+def tmx(data, width=4, height=2, tilesets=None, layer_attrs=None, infinite=0, extra_layers=''):
+    tilesets = tileset() if tilesets is None else tilesets
+    layer_attrs = f'width="{width}" height="{height}"' if layer_attrs is None else layer_attrs
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            f'<map version="1.8" orientation="orthogonal" renderorder="right-down" width="{width}" '
+            f'height="{height}" tilewidth="8" tileheight="8" infinite="{infinite}" nextlayerid="3" '
+            'nextobjectid="1">\n'
+            + tilesets + extra_layers +
+            f' <layer id="1" name="ground" {layer_attrs}>\n'
+            f'  {data}\n'
+            ' </layer>\n'
+            '</map>\n')
+
+
+def csv(values):
+    return '<data encoding="csv">\n' + ','.join(str(v) for v in values) + '\n</data>'
+
+
+def b64(raw, compression=''):
+    attr = f' compression="{compression}"' if compression else ''
+    return f'<data encoding="base64"{attr}>\n   ' + base64.b64encode(raw).decode() + '\n  </data>'
+
+
+def le(values):
+    return b''.join(v.to_bytes(4, 'little') for v in values)
+
+
+def zstd(raw):
+    return subprocess.run(['zstd', '-q', '-c', '-19'], input=raw, capture_output=True, check=True).stdout
+
+
+def jmap(layer, width=4, height=2, infinite=False, tilesets=None):
+    tilesets = [{"firstgid": 1, "name": "sheet", "tilecount": 256, "columns": 16,
+                 "image": "sheet.tileset.png", "imagewidth": 128, "imageheight": 128,
+                 "tilewidth": 8, "tileheight": 8}] if tilesets is None else tilesets
+    base = {"type": "tilelayer", "name": "ground", "width": width, "height": height}
+    base.update(layer)
+    return json.dumps({"type": "map", "width": width, "height": height, "infinite": infinite,
+                       "orientation": "orthogonal", "tilewidth": 8, "tileheight": 8,
+                       "layers": [base], "tilesets": tilesets}, indent=1) + '\n'
+
+
+EIGHT = [1, 2, 3, 4, 5, 6, 7, 8]
+
+refused = {
+    'too_wide.tmx': tmx(csv([1] * 65 * 2), width=65),
+    'too_tall.json': jmap({"data": [1] * 64 * 33}, width=64, height=33),
+    'infinite.tmx': tmx('<data encoding="csv">\n  <chunk x="0" y="0" width="16" height="16">1</chunk>\n  </data>',
+                        infinite=1),
+    'infinite_chunks.json': jmap({"chunks": []}, infinite=True),
+    'flipped.tmx': tmx(csv([1, 2, 3, 4, 5, 0x80000006, 7, 8])),
+    'flipped_crlf.tmx': tmx(csv([1, 2, 3, 4, 5, 0x40000006, 7, 8])).replace('\n', '\r\n'),
+    'rotated.json': jmap({"data": [1, 2, 0x20000003, 4, 5, 6, 7, 8]}),
+    'over_999.tmx': tmx(csv([1, 2, 3, 1002, 5, 6, 7, 8]), tilesets=tileset(tilecount=2000)),
+    'past_tileset.tmx': tmx(csv([1, 2, 300, 4, 5, 6, 7, 8])),
+    'no_tileset.tmx': tmx(csv(EIGHT), tilesets=''),
+    'missing_tsx.tmx': tmx(csv(EIGHT), tilesets=' <tileset firstgid="1" source="nowhere.tsx"/>\n'),
+    'truncated_csv.tmx': tmx(csv(EIGHT[:7])),
+    'long_csv.tmx': tmx(csv(EIGHT + [1])),
+    'bad_gid.tmx': tmx('<data encoding="csv">\n1,2,3,4,\n5,x6,7,8\n</data>'),
+    'negative_gid.json': jmap({"data": [1, 2, 3, 4, 5, 6, -7, 8]}),
+    'truncated_file.tmx': tmx(csv(EIGHT))[:400],
+    'number_overflow.json': jmap({"data": EIGHT}).replace('"width": 4', '"width": 666e2666'),
+    'broken.json': jmap({"data": EIGHT})[:120],
+    'not_a_map.tmx': '<?xml version="1.0"?>\n<tileset name="x" tilecount="1"/>\n',
+    'no_tile_layer.tmx': tmx(csv(EIGHT)).replace('<layer id="1" name="ground" width="4" height="2">',
+                                                 '<objectgroup id="1" name="ground">').replace(
+                                                     '</layer>', '</objectgroup>'),
+    'layer_size.tmx': tmx(csv(EIGHT), layer_attrs='width="2" height="4"'),
+    'unknown_encoding.tmx': tmx('<data encoding="base32">AAAA</data>'),
+    'unknown_compression.json': jmap({"encoding": "base64", "compression": "lz4", "data": "AAAA"}),
+    'bad_base64.tmx': tmx('<data encoding="base64">\n AQAAAA*AAAA\n</data>'),
+    'short_base64.tmx': tmx(b64(le(EIGHT[:5]))),
+    'zlib_bomb.tmx': tmx(b64(zlib.compress(bytes(64 << 20), 9), 'zlib')),
+    'zlib_cut.tmx': tmx(b64(zlib.compress(le(EIGHT))[:-6], 'zlib')),
+    'zlib_short.json': jmap({"encoding": "base64", "compression": "zlib",
+                             "data": base64.b64encode(zlib.compress(le(EIGHT[:6]))).decode()}),
+    'gzip_trailing.tmx': tmx(b64(gzip.compress(le(EIGHT), mtime=0) + b'\0\0', 'gzip')),
+    'gzip_not.tmx': tmx(b64(zlib.compress(le(EIGHT)), 'gzip')),
+    'zstd_bomb.tmx': tmx(b64(zstd(bytes(64 << 20)), 'zstd')),
+    'zstd_cut.json': jmap({"encoding": "base64", "compression": "zstd",
+                           "data": base64.b64encode(zstd(le(EIGHT))[:-8]).decode()}),
+    'width_text.tmx': tmx(csv(EIGHT)).replace('width="4" height="2" tilewidth', 'width="four" height="2" tilewidth'),
+    'xml_tiles_short.tmx': tmx('<data>\n' + ''.join(f'   <tile gid="{g}"/>\n' for g in EIGHT[:6]) + '  </data>'),
+    'csv_compressed.tmx': tmx('<data encoding="csv" compression="zlib">1,2</data>'),
+}
+
+accepted = {
+    # A smaller map is padded; the cells are tile indexes within their tilesets.
+    'two_tilesets.tmx': tmx(csv([0, 1, 2, 256, 257, 300, 1256, 0]),
+                            tilesets=tileset() + tileset(firstgid=257, tilecount=1000)),
+    'xml_tiles.tmx': tmx('<data>\n' + ''.join(f'   <tile gid="{g}"/>\n' if g else '   <tile/>\n'
+                                              for g in [0, 2, 3, 4, 5, 6, 7, 256]) + '  </data>'),
+    'group.json': json.dumps({"type": "map", "width": 4, "height": 2, "infinite": False,
+                              "layers": [{"type": "objectgroup", "name": "things", "objects": []},
+                                         {"type": "group", "name": "g", "layers": [
+                                             {"type": "tilelayer", "name": "inner", "width": 4, "height": 2,
+                                              "encoding": "base64", "compression": "gzip",
+                                              "data": base64.b64encode(gzip.compress(le(EIGHT), mtime=0)).decode()}]}],
+                              "tilesets": [{"firstgid": 1, "source": "tiles.tsj"}]}) + '\n',
+    'tiles.tsj': json.dumps({"type": "tileset", "name": "tiles", "tilecount": 256, "columns": 16,
+                             "image": "sheet.tileset.png", "tilewidth": 8, "tileheight": 8}) + '\n',
+    'crlf_zstd.tmx': tmx(b64(zstd(le(EIGHT)), 'zstd')).replace('\n', '\r\n'),
+}
+
+for folder, table in (('refused', refused), ('accepted', accepted)):
+    for name, text in table.items():
+        with open(os.path.join(HERE, folder, name), 'w', newline='') as out:
+            out.write(text)

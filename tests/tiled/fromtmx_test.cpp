@@ -1,0 +1,174 @@
+// tuilage-asm fromtmx and tmx on their own: the maps refused, each with its
+// exact message (tests/data/tiled/refused: NAME.tmx or NAME.json and
+// NAME.err), the maps read (accepted: the map and the level NAME.txt), the
+// layer option, and what tmx refuses to write.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "tiled/tiled_support.h"
+
+namespace tuilage::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string refusedDir = dataDir + "/tiled/refused";
+const std::string acceptedDir = dataDir + "/tiled/accepted";
+
+bool isMap(const fs::path& path) { return path.extension() == ".tmx" || path.extension() == ".json"; }
+
+std::vector<fs::path> mapsIn(const std::string& folder) {
+    std::vector<fs::path> maps;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (isMap(entry.path())) maps.push_back(entry.path());
+    }
+    std::sort(maps.begin(), maps.end());
+    return maps;
+}
+
+TEST(FromTmx, RefusedMapsSayWhatAndWhereAndWriteNothing) {
+    ScratchDir dir;
+    const std::vector<fs::path> maps = mapsIn(refusedDir);
+    ASSERT_GE(maps.size(), 30u);
+    std::set<std::string> errFiles;
+    for (const auto& entry : fs::directory_iterator(refusedDir)) {
+        if (entry.path().extension() == ".err") errFiles.insert(entry.path().stem().string());
+    }
+    for (const fs::path& map : maps) {
+        SCOPED_TRACE(map.filename().string());
+        const std::string out = dir / "level.txt";
+        const RunResult r = runIn(refusedDir, {asmPath, "fromtmx", map.filename().string(), "-o", out});
+        EXPECT_EQ(r.exitCode, 1) << r;
+        EXPECT_EQ(r.err, readBytes(fs::path(refusedDir) / (map.stem().string() + ".err")));
+        EXPECT_FALSE(fs::exists(out));
+        errFiles.erase(map.stem().string());
+    }
+    EXPECT_TRUE(errFiles.empty()) << "an .err file without its map: " << *errFiles.begin();
+}
+
+TEST(FromTmx, AcceptedMapsGiveTheirLevelPaddedWithANote) {
+    for (const fs::path& map : mapsIn(acceptedDir)) {
+        SCOPED_TRACE(map.filename().string());
+        const RunResult r = runIn(acceptedDir, {asmPath, "fromtmx", map.filename().string()});
+        ASSERT_EQ(r.exitCode, 0) << r;
+        EXPECT_TRUE(r.out == readBytes(fs::path(acceptedDir) / (map.stem().string() + ".txt")));
+        EXPECT_EQ(r.err,
+                  "tuilage-asm: " + map.filename().string() +
+                      ": note: the map is 4 x 2 cells; the level is filled up to 64 x 32 with tile 0\n");
+    }
+}
+
+// Two tile layers: the first is read unless another is named.
+TEST(FromTmx, LayerOptionPicksALayerByName) {
+    ScratchDir dir;
+    CellMap first, second;
+    first.set(3, 4, 17);
+    second.set(63, 31, 255);
+    std::string map = readBytes(fs::path(acceptedDir) / "two_tilesets.tmx");
+    const std::string layers = " <layer id=\"1\" name=\"first\" width=\"64\" height=\"32\">\n  " +
+                               dataElement(gidsOf(first), encodingTable[0]) +
+                               "\n </layer>\n <objectgroup id=\"3\" name=\"things\"/>\n" +
+                               " <layer id=\"2\" name=\"second\" width=\"64\" height=\"32\">\n  " +
+                               dataElement(gidsOf(second), encodingTable[4]) + "\n </layer>\n";
+    map = map.substr(0, map.find(" <layer")) + layers + "</map>\n";
+    const std::size_t at = map.find("width=\"4\" height=\"2\"");
+    map.replace(at, 20, "width=\"64\" height=\"32\"");
+    writeBytes(dir / "map.tmx", map);
+
+    const RunResult plain = runProgram({asmPath, "fromtmx", dir / "map.tmx"});
+    ASSERT_EQ(plain.exitCode, 0) << plain;
+    EXPECT_TRUE(plain.out == levelFile(first));
+    EXPECT_EQ(plain.err, "");
+    const RunResult named = runProgram({asmPath, "fromtmx", dir / "map.tmx", "--layer", "second"});
+    ASSERT_EQ(named.exitCode, 0) << named;
+    EXPECT_TRUE(named.out == levelFile(second));
+    const RunResult missing =
+        runIn(dir.path().string(), {asmPath, "fromtmx", "map.tmx", "--layer", "things"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "tuilage-asm: map.tmx:2: 'things' is not the name of a tile layer of the map.\n");
+}
+
+// -o replaces the level file, --check compares with it, "-" reads standard input.
+TEST(FromTmx, OutputCheckAndStandardInput) {
+    ScratchDir dir;
+    const std::string map = acceptedDir + "/xml_tiles.tmx";
+    const std::string expected = readBytes(acceptedDir + "/xml_tiles.txt");
+    const std::string out = dir / "level.txt";
+    writeBytes(out, "old");
+    ASSERT_EQ(runProgram({asmPath, "fromtmx", map, "-o", out}).exitCode, 0);
+    EXPECT_TRUE(readBytes(out) == expected);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"level.txt"});
+    EXPECT_EQ(runProgram({asmPath, "fromtmx", map, "--check", out}).exitCode, 0);
+    writeBytes(out, expected.substr(1));
+    EXPECT_EQ(runProgram({asmPath, "fromtmx", map, "--check", out}).exitCode, 1);
+    const RunResult piped = runProgram({asmPath, "fromtmx", "-"}, map);
+    ASSERT_EQ(piped.exitCode, 0) << piped;
+    EXPECT_TRUE(piped.out == expected);
+}
+
+TEST(Tmx, RefusesWhatAMapCannotShowAndWritesNothing) {
+    struct Case {
+        std::string name;
+        int column, row, value;
+        std::string err;  // after "tuilage-asm: LEVEL"
+    };
+    const std::vector<Case> table = {
+        {"too_big", 5, 2, 256,
+         ":3: cell (5, 2) holds 256; a Tiled map shows only the tiles 0 to 255 of the sheet.\n"},
+        {"negative", 63, 31, -5,
+         ":32: cell (63, 31) holds -5; a Tiled map shows only the tiles 0 to 255 of the sheet.\n"},
+        {"wide", 0, 0, 999,
+         ":1: cell (0, 0) holds 999; a Tiled map shows only the tiles 0 to 255 of the sheet.\n"},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        CellMap cells;
+        cells.set(c.column, c.row, c.value);
+        const std::string level = dir / "level.txt";
+        writeBytes(level, levelFile(cells));
+        const RunResult r = runProgram({asmPath, "tmx", level, "-o", dir / "map.tmx"});
+        EXPECT_EQ(r.exitCode, 1) << r;
+        EXPECT_EQ(r.err, "tuilage-asm: " + level + c.err);
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"level.txt"});
+    }
+}
+
+// The tileset image is named after the map; a sheet of that very name is not overwritten.
+TEST(Tmx, TilesetImageNeverReplacesTheSheetOrTheMap) {
+    ScratchDir dir;
+    const std::string level = dir / "level.txt";
+    writeBytes(level, levelFile(CellMap{}));
+    const std::string sheetBytes = readBytes(dataDir + "/png/rgb8.png");
+    writeBytes(dir / "art.tileset.png", sheetBytes);
+
+    for (const std::string map : {"art.tmx", "art.tileset.png"}) {
+        SCOPED_TRACE(map);
+        const RunResult r =
+            runProgram({asmPath, "tmx", level, "--sheet", dir / "art.tileset.png", "-o", dir / map});
+        EXPECT_EQ(r.exitCode, 1) << r;
+        EXPECT_NE(r.err.find("art.tileset.png: this is the sheet"), std::string::npos) << r.err;
+        EXPECT_TRUE(readBytes(dir / "art.tileset.png") == sheetBytes);
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"art.tileset.png", "level.txt"}));
+    }
+
+    struct Case {
+        std::string map, image;
+    };
+    for (const Case& c : std::vector<Case>{{"a.TMX", "a.tileset.png"},
+                                           {"noext", "noext.tileset.png"},
+                                           {"b.tileset.png", "b.tileset.png.tileset.png"}}) {
+        SCOPED_TRACE(c.map);
+        const RunResult r = runProgram({asmPath, "tmx", level, "-o", dir / c.map});
+        ASSERT_EQ(r.exitCode, 0) << r;
+        EXPECT_NE(readBytes(dir / c.map).find("<image source=\"" + c.image + "\""), std::string::npos);
+        EXPECT_TRUE(fs::exists(dir / c.image));
+    }
+    const RunResult usage = runProgram({asmPath, "tmx", level});
+    EXPECT_EQ(usage.exitCode, 2) << usage;
+}
+
+}  // namespace
+}  // namespace tuilage::test
