@@ -117,7 +117,9 @@ TEST(TiledBack, TiledSavesInEveryEncodingReadBackExactly) {
                         attributes += " compression=\"" + format.compression + "\"";
                     EXPECT_NE(bytes.find("<data" + attributes + ">"), std::string::npos)
                         << bytes.substr(0, 900);
-                    if (format.encoding.empty()) EXPECT_NE(bytes.find("<tile gid="), std::string::npos);
+                    if (format.encoding.empty()) {
+                        EXPECT_NE(bytes.find("<tile gid="), std::string::npos);
+                    }
                 } else if (format.encoding == "base64") {
                     EXPECT_NE(bytes.find("\"encoding\":\"base64\""), std::string::npos)
                         << bytes.substr(0, 900);
