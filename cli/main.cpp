@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "cli/signals.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
         std::puts("tuilage-asm " TUILAGE_VERSION);
         return 0;
     }
+    installSignalHandling();
     try {
         return run(args);
     } catch (const UsageError& e) {
@@ -55,7 +57,7 @@ int main(int argc, char** argv) {
         printDiagnostic(stderr, withFullStop(e.message()));
         return 1;
     } catch (const std::bad_alloc&) {
-        printDiagnostic(stderr, "out of memory");
+        printDiagnostic(stderr, withFullStop(msg::outOfMemory));
         return 1;
     }
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "cli/signals.h"
+
 #include "platform/error.h"
 #include "platform/file_io.h"
 #include "platform/messages.h"
@@ -140,7 +142,7 @@ int Invocation::deliver(std::string_view bytes) {
         return 1;
     }
     if (const std::optional<std::string> out = value(outOption)) {
-        writeFileAtomic(*out, bytes);
+        writeFileAtomic(*out, bytes, noteTemporaryName);
         return 0;
     }
     if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size() || std::fflush(out_) != 0) {
@@ -156,8 +158,44 @@ void Invocation::warn(std::string_view text) {
 
 void Invocation::note(std::string_view text) { printDiagnostic(err_, text); }
 
+std::string escapeControls(std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    const auto escape = [&out](unsigned char c) {
+        out += "\\x";
+        out += hex[c >> 4];
+        out += hex[c & 15];
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7F) {
+                escape(c);
+            } else {
+                out += static_cast<char>(c);
+            }
+            ++i;
+            continue;
+        }
+        // A whole UTF-8 sequence passes unless it is a C1 control (U+0080 to U+009F).
+        const std::size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        bool whole = length != 0 && i + length <= text.size();
+        for (std::size_t k = 1; whole && k < length; ++k) whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        if (whole && !(c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0)) {
+            out.append(text.substr(i, length));
+            i += length;
+            continue;
+        }
+        const std::size_t bytes = whole ? length : 1;
+        for (std::size_t k = 0; k < bytes; ++k) escape(static_cast<unsigned char>(text[i + k]));
+        i += bytes;
+    }
+    return out;
+}
+
 void printDiagnostic(std::FILE* err, std::string_view text) {
-    const std::string line = "tuilage-asm: " + std::string(text) + "\n";
+    const std::string line = "tuilage-asm: " + escapeControls(text) + "\n";
     std::fwrite(line.data(), 1, line.size(), err);
 }
 

@@ -98,7 +98,12 @@ private:
     int warnings_ = 0;
 };
 
-// "tuilage-asm: TEXT" and a line end on err, written whole (the text may hold a NUL).
+// text with every control character written as \xHH (C0, DEL, and the C1
+// controls whether in UTF-8 or as stray bytes), so that no quoted file name
+// or field can drive the terminal or forge a line.
+std::string escapeControls(std::string_view text);
+
+// "tuilage-asm: TEXT" and a line end on err, TEXT escaped by escapeControls.
 void printDiagnostic(std::FILE* err, std::string_view text);
 
 }  // namespace tuilage

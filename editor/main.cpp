@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -113,6 +114,9 @@ bool filesToOpen(int argc, char* argv[], std::vector<std::string>& files) {
 
 int main(int argc, char* argv[]) {
     if (const int answered = informationAsked(argc, argv); answered >= 0) return answered;
+    // A file size limit or a FIFO's reader going away fails that save, with its message, and ends nothing else.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     if (!displayAvailable()) {
         std::fputs("tuilage: no display available (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);
         return 1;

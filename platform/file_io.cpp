@@ -1,13 +1,20 @@
-// Capped reads and atomic writes of user files over POSIX descriptors.
+// Capped reads and safe saves of user files over POSIX descriptors: every path
+// is resolved by the kernel, a save either renames a complete file into place
+// or rewrites the file itself with its old bytes kept for a failure.
 #include "platform/file_io.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <climits>
+#include <cstdio>
+#include <optional>
 
 #include "platform/error.h"
 #include "platform/messages.h"
@@ -18,29 +25,52 @@ namespace {
 
 class Descriptor {
 public:
-    explicit Descriptor(int fd) : fd_(fd) {}
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            reset();
+            fd_ = other.fd_;
+            other.fd_ = -1;
+        }
+        return *this;
+    }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
+    ~Descriptor() { reset(); }
     int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
     // Closes now and tells whether the close succeeded (a deferred write error shows here).
     bool close() {
         const int fd = fd_;
         fd_ = -1;
-        return ::close(fd) == 0;
+        return fd >= 0 && ::close(fd) == 0;
     }
 
 private:
+    void reset() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
     int fd_;
 };
+
+// Waits until fd is ready for events; false on a poll error.
+bool waitFor(int fd, short events) {
+    pollfd p{fd, events, 0};
+    for (;;) {
+        const int n = ::poll(&p, 1, -1);
+        if (n > 0) return true;
+        if (n < 0 && errno != EINTR) return false;
+    }
+}
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) continue;
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, POLLOUT)) continue;
             return false;
         }
         if (n == 0) return false;
@@ -49,36 +79,271 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-std::string folderOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-// A short name in the same folder that no one else uses (the open is
-// exclusive); short so that it fits wherever the target's own name fits.
-std::string temporaryName(const std::string& target, unsigned attempt) {
-    const auto now = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    const unsigned long long tag = (now ^ (static_cast<unsigned long long>(::getpid()) << 20)) + attempt * 7919ULL;
-    const std::string folder = folderOf(target);
-    return (folder == "/" ? "" : folder) + "/.tuilage-" + std::to_string(tag % 1000000007ULL) + ".tmp";
-}
-
-// Where writing path really lands: a link is followed, also one whose target
-// does not exist yet, so the link itself stays a link.
-std::string linkTarget(const std::string& path) {
-    std::string target = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
-        std::string next(PATH_MAX, '\0');
-        const ssize_t n = ::readlink(target.c_str(), next.data(), next.size());
-        if (n <= 0 || static_cast<std::size_t>(n) >= next.size()) return target;
-        next.resize(static_cast<std::size_t>(n));
-        target = next.front() == '/' ? next : folderOf(target) + "/" + next;
+bool writeAllAt(int fd, std::string_view bytes, off_t at) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), at);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+        at += n;
     }
-    return target;
+    return true;
+}
+
+// Reads up to size bytes from offset 0; fewer when the file is shorter.
+bool readAllAt(int fd, std::string& out, std::size_t size) {
+    out.assign(size, '\0');
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, out.data() + got, size - got, static_cast<off_t>(got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    out.resize(got);
+    return true;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A path's folder and last component, as the kernel reads them.
+struct Split {
+    std::string folder;
+    std::string name;
+};
+
+Split splitPath(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+std::string procName(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+bool procAvailable() { return ::access("/proc/self/fd", X_OK) == 0; }
+
+// Where the file open on fd lives, as a folder and a name in it: the folder
+// of path unless path is a link, else what the kernel says it opened. Empty
+// when the entry found there is no longer that file.
+struct Location {
+    Descriptor folder;
+    std::string name;
+};
+
+std::optional<Location> locate(const std::string& path, int fd, const struct stat& file) {
+    struct stat entry {};
+    Split split;
+    if (::lstat(path.c_str(), &entry) == 0 && !S_ISLNK(entry.st_mode)) {
+        split = splitPath(path);
+    } else {
+        std::string resolved(4096, '\0');
+        const ssize_t n = ::readlink(procName(fd).c_str(), resolved.data(), resolved.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= resolved.size() || resolved.front() != '/')
+            return std::nullopt;
+        resolved.resize(static_cast<std::size_t>(n));
+        split = splitPath(resolved);
+    }
+    if (split.name.empty() || split.name == "." || split.name == "..") return std::nullopt;
+    Location location{Descriptor(::open(split.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), split.name};
+    if (!location.folder.valid()) return std::nullopt;
+    if (::fstatat(location.folder.get(), location.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !sameFile(entry, file)) {
+        return std::nullopt;
+    }
+    return location;
+}
+
+// A short name no one else uses, so that it fits wherever the target's own name fits.
+std::string temporaryName() {
+    std::uint64_t tag = 0;
+    if (::getrandom(&tag, sizeof tag, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof tag)) {
+        tag = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+              (static_cast<std::uint64_t>(::getpid()) << 32);
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, ".tuilage-%012llx.tmp",
+                  static_cast<unsigned long long>(tag & 0xFFFFFFFFFFFFull));
+    return name;
+}
+
+// The file a save writes before it takes the target's place: unnamed
+// (O_TMPFILE) where the file system allows it, so that nothing is left of it
+// whatever ends the program; otherwise named, and removed on every way out.
+class Temporary {
+public:
+    Temporary(int folder, TemporaryNameHook hook) : folder_(folder), hook_(hook) {}
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+    ~Temporary() { discard(); }
+
+    // Creates the file with mode (before the umask); false when the folder takes no new file.
+    bool create(mode_t mode) {
+        if (procAvailable()) {
+            fd_ = Descriptor(::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+            if (fd_.valid()) return true;
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) return false;
+        }
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            name(temporaryName());
+            fd_ = Descriptor(
+                ::openat(folder_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+            if (fd_.valid()) return true;
+            const bool taken = errno == EEXIST;
+            unnamed();
+            if (!taken) return false;
+        }
+        return false;
+    }
+
+    int fd() const { return fd_.get(); }
+
+    // Writes bytes and makes them durable before the file can take any name.
+    bool fill(std::string_view bytes) { return writeAll(fd_.get(), bytes) && ::fsync(fd_.get()) == 0; }
+
+    // Puts the complete file in the target's place; replace tells whether a
+    // file may already be there. Returns the errno of the failure, 0 on success.
+    int publish(const std::string& target, bool replace) {
+        if (name_.empty()) {
+            // An unnamed file can only be linked to a free name: straight to a new
+            // target, else to a temporary name renamed over it at once.
+            const std::string proc = procName(fd_.get());
+            if (!replace) {
+                const int result =
+                    ::linkat(AT_FDCWD, proc.c_str(), folder_, target.c_str(), AT_SYMLINK_FOLLOW);
+                return result == 0 ? 0 : errno;
+            }
+            int linked = -1;
+            for (int attempt = 0; attempt < 100 && linked != 0; ++attempt) {
+                name(temporaryName());
+                linked = ::linkat(AT_FDCWD, proc.c_str(), folder_, name_.c_str(), AT_SYMLINK_FOLLOW);
+                if (linked != 0) {
+                    const int error = errno;
+                    unnamed();
+                    if (error != EEXIST) return error;
+                }
+            }
+            if (linked != 0) return EEXIST;
+        }
+        int result = 0;
+        if (replace) {
+            result = ::renameat(folder_, name_.c_str(), folder_, target.c_str());
+        } else {
+            result = ::renameat2(folder_, name_.c_str(), folder_, target.c_str(), RENAME_NOREPLACE);
+            if (result != 0 && errno == EINVAL)
+                result = ::renameat(folder_, name_.c_str(), folder_, target.c_str());
+        }
+        if (result != 0) return errno;
+        unnamed();
+        return 0;
+    }
+
+    void discard() {
+        if (!name_.empty()) {
+            ::unlinkat(folder_, name_.c_str(), 0);
+            unnamed();
+        }
+    }
+
+private:
+    void name(std::string name) {
+        name_ = std::move(name);
+        if (hook_) hook_(folder_, name_.c_str());
+    }
+    void unnamed() {
+        name_.clear();
+        if (hook_) hook_(-1, nullptr);
+    }
+
+    int folder_;
+    TemporaryNameHook hook_;
+    Descriptor fd_;
+    std::string name_;
+};
+
+void syncFolder(int folder) {
+    Descriptor dir(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.valid()) ::fsync(dir.get());  // a failure here loses nothing already written
+}
+
+[[noreturn]] void cannotCreate(const std::string& path) {
+    throw Error(formatMessage(msg::cannotCreateFile, path));
+}
+[[noreturn]] void writeFailed() { throw Error(std::string(msg::streamWriteError)); }
+
+// A new file in path's folder, complete before it takes its name.
+void createNew(const std::string& path, std::string_view bytes, TemporaryNameHook hook) {
+    const Split split = splitPath(path);
+    const Descriptor folder(::open(split.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid()) cannotCreate(path);
+    Temporary temporary(folder.get(), hook);
+    if (!temporary.create(0666)) cannotCreate(path);
+    if (!temporary.fill(bytes)) writeFailed();
+    const int error = temporary.publish(split.name, false);
+    if (error == EEXIST) cannotCreate(path);  // someone else's file took the name meanwhile
+    if (error != 0) writeFailed();
+    syncFolder(folder.get());
+}
+
+// The rename way, when it keeps everything the file had; false when it cannot.
+bool replaceByRename(const std::string& path, int fd, const struct stat& file, std::string_view bytes,
+                     TemporaryNameHook hook) {
+    if (file.st_nlink != 1) return false;
+    const std::optional<Location> location = locate(path, fd, file);
+    if (!location) return false;
+    Temporary temporary(location->folder.get(), hook);
+    if (!temporary.create(file.st_mode & 0777)) return false;
+    // Owner and group first: changing them clears the set-id bits the mode then puts back.
+    struct stat made {};
+    if (::fstat(temporary.fd(), &made) != 0) return false;
+    if ((made.st_uid != file.st_uid || made.st_gid != file.st_gid) &&
+        ::fchown(temporary.fd(), file.st_uid, file.st_gid) != 0) {
+        return false;
+    }
+    if (::fchmod(temporary.fd(), file.st_mode & 07777) != 0 || ::fstat(temporary.fd(), &made) != 0 ||
+        made.st_uid != file.st_uid || made.st_gid != file.st_gid ||
+        (made.st_mode & 07777) != (file.st_mode & 07777)) {
+        return false;
+    }
+    if (!temporary.fill(bytes)) writeFailed();
+    if (temporary.publish(location->name, true) != 0) writeFailed();
+    syncFolder(location->folder.get());
+    return true;
+}
+
+// Old bytes kept in memory for an in-place write at most; a bigger file is not rewritten.
+constexpr std::size_t maxInPlaceBytes = std::size_t{64} << 20;
+
+// The in-place way: the file keeps its inode, links, owner and mode; its old
+// bytes go back if the new ones cannot all be written.
+void writeInPlace(const std::string& path, int fd, const struct stat& file, std::string_view bytes) {
+    if (file.st_size < 0 || static_cast<std::uint64_t>(file.st_size) > maxInPlaceBytes) cannotCreate(path);
+    Descriptor reader(::open(procName(fd).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (!reader.valid()) {
+        reader = Descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+        struct stat st {};
+        if (reader.valid() && (::fstat(reader.get(), &st) != 0 || !sameFile(st, file))) reader = Descriptor();
+    }
+    std::string old;
+    if (!reader.valid() || !readAllAt(reader.get(), old, static_cast<std::size_t>(file.st_size)))
+        cannotCreate(path);
+
+    const bool written =
+        writeAllAt(fd, bytes, 0) && ::fsync(fd) == 0 &&
+        (old.size() <= bytes.size() || ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0) &&
+        ::fsync(fd) == 0;
+    if (written) return;
+    // Past a size limit that stopped the new bytes the old ones were never overwritten.
+    writeAllAt(fd, old, 0);
+    if (::ftruncate(fd, static_cast<off_t>(old.size())) == 0) ::fsync(fd);
+    writeFailed();
 }
 
 }  // namespace
@@ -95,6 +360,8 @@ ReadResult readDescriptorCapped(int fd, std::size_t maxBytes, std::vector<std::u
         if (n < 0) {
             data.resize(at);
             if (errno == EINTR) continue;
+            // A non-blocking descriptor (shared with whoever made it so) is waited on, not changed.
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, POLLIN)) continue;
             return ReadResult::cannotOpen;
         }
         data.resize(at + static_cast<std::size_t>(n));
@@ -106,57 +373,130 @@ ReadResult readDescriptorCapped(int fd, std::size_t maxBytes, std::vector<std::u
     return ReadResult::ok;
 }
 
+namespace {
+
+// Opens path for reading as cat does (a FIFO waits for its writer); a folder cannot be read.
+Descriptor openForReading(const std::string& path, struct stat& st) {
+    if (path.empty()) return Descriptor();
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    Descriptor descriptor(fd);
+    if (!descriptor.valid() || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return Descriptor();
+    return descriptor;
+}
+
+}  // namespace
+
 ReadResult readFileCapped(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out) {
-    if (path.empty()) return ReadResult::cannotOpen;
-    // Non-blocking open so that a pipe without a writer cannot hang the program.
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) return ReadResult::cannotOpen;
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return ReadResult::cannotOpen;
+    const Descriptor fd = openForReading(path, st);
+    if (!fd.valid()) return ReadResult::cannotOpen;
+    if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > maxBytes) return ReadResult::tooLarge;
     return readDescriptorCapped(fd.get(), maxBytes, out);
 }
 
-void writeFileAtomic(const std::string& path, std::string_view bytes) {
-    const auto cannotCreate = [&] { return Error(formatMessage(msg::cannotCreateFile, path)); };
-    const auto writeFailed = [] { return Error(std::string(msg::streamWriteError)); };
-    if (path.empty() || path.back() == '/') throw cannotCreate();
+FileView::FileView(FileView&& other) noexcept { *this = std::move(other); }
 
-    const std::string target = linkTarget(path);
+FileView& FileView::operator=(FileView&& other) noexcept {
+    if (this != &other) {
+        reset();
+        copy_ = std::move(other.copy_);
+        mapped_ = other.mapped_;
+        data_ = mapped_ ? other.data_ : copy_.data();
+        size_ = other.size_;
+        other.data_ = nullptr;
+        other.size_ = 0;
+        other.mapped_ = false;
+    }
+    return *this;
+}
+
+FileView::~FileView() { reset(); }
+
+void FileView::reset() {
+    if (mapped_) ::munmap(const_cast<std::uint8_t*>(data_), size_);
+    copy_.clear();
+    data_ = nullptr;
+    size_ = 0;
+    mapped_ = false;
+}
+
+ReadResult viewFile(const std::string& path, std::size_t maxReadBytes, FileView& out) {
     struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists) {
-        // A write-protected file stays protected, also for a user who could replace it.
-        if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
-            throw cannotCreate();
+    const Descriptor fd = openForReading(path, st);
+    if (!fd.valid()) return ReadResult::cannotOpen;
+    FileView view;
+    if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > mapThresholdBytes &&
+        static_cast<std::uint64_t>(st.st_size) <= SIZE_MAX) {
+        const auto size = static_cast<std::size_t>(st.st_size);
+        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+        if (map != MAP_FAILED) {
+            view.data_ = static_cast<const std::uint8_t*>(map);
+            view.size_ = size;
+            view.mapped_ = true;
+            out = std::move(view);
+            return ReadResult::ok;
         }
     }
-    const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
+    // Small files, and whatever cannot be mapped, are read (a regular file of any size too).
+    const std::size_t cap = S_ISREG(st.st_mode)
+                                ? std::max<std::size_t>(maxReadBytes, static_cast<std::size_t>(st.st_size))
+                                : maxReadBytes;
+    const ReadResult result = readDescriptorCapped(fd.get(), cap, view.copy_);
+    if (result != ReadResult::ok) return result;
+    view.data_ = view.copy_.data();
+    view.size_ = view.copy_.size();
+    out = std::move(view);
+    return ReadResult::ok;
+}
 
-    std::string temporary;
-    int raw = -1;
-    for (unsigned attempt = 0; attempt < 100 && raw < 0; ++attempt) {
-        temporary = temporaryName(target, attempt);
-        raw = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (raw < 0 && errno != EEXIST) break;
-    }
-    if (raw < 0) throw cannotCreate();
-    Descriptor fd(raw);
-    if (exists) {
-        ::fchmod(fd.get(), mode);
-        if (::fchown(fd.get(), st.st_uid, st.st_gid) != 0) {
-            // Another owner cannot be kept by an ordinary user; the file becomes theirs, as any editor's save.
+void writeFileAtomic(const std::string& path, std::string_view bytes, TemporaryNameHook hook) {
+    if (path.empty() || path.back() == '/') cannotCreate(path);
+
+    // The kernel resolves the path: links are followed under its rules, a loop or too long a chain fails.
+    Descriptor target(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+    bool created = false;
+    if (!target.valid()) {
+        if (errno != ENOENT) cannotCreate(path);
+        struct stat entry {};
+        if (::lstat(path.c_str(), &entry) != 0) {
+            createNew(path, bytes, hook);
+            return;
         }
+        if (!S_ISLNK(entry.st_mode)) cannotCreate(path);
+        // A link to a file not there yet: the kernel makes it where the link points.
+        target =
+            Descriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666));
+        if (!target.valid()) cannotCreate(path);
+        created = true;
     }
-    const bool written = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
-    if (!fd.close() || !written || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        throw writeFailed();
+    struct stat file {};
+    if (::fstat(target.get(), &file) != 0) cannotCreate(path);
+
+    if (S_ISFIFO(file.st_mode) || S_ISCHR(file.st_mode)) {
+        // A stream (a pipe's reader, a terminal, /dev/null) takes the bytes as they come; nothing to restore.
+        const int flags = ::fcntl(target.get(), F_GETFL);
+        if (flags >= 0) ::fcntl(target.get(), F_SETFL, flags & ~O_NONBLOCK);
+        if (!writeAll(target.get(), bytes) || !target.close()) writeFailed();
+        return;
     }
-    // Make the rename itself durable; a failure here loses nothing already written.
-    Descriptor folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0) ::fsync(folder.get());
+    // A write-protected file stays protected, also for a user who could replace it.
+    if (!S_ISREG(file.st_mode) || (file.st_mode & 0222) == 0) cannotCreate(path);
+
+    try {
+        if (!replaceByRename(path, target.get(), file, bytes, hook))
+            writeInPlace(path, target.get(), file, bytes);
+    } catch (const Error&) {
+        if (created) {
+            // The file this save made through a link goes again, as if the save had never begun.
+            if (std::optional<Location> location = locate(path, target.get(), file)) {
+                ::unlinkat(location->folder.get(), location->name.c_str(), 0);
+            }
+        }
+        throw;
+    }
 }
 
 }  // namespace tuilage

@@ -1,9 +1,10 @@
-// Whole-file reads with a size cap and atomic whole-file writes: the two ways
+// Whole-file reads with a size cap and safe whole-file writes: the two ways
 // the program touches a user's file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,19 +14,67 @@ namespace tuilage {
 enum class ReadResult { ok, cannotOpen, tooLarge };
 
 // Reads at most maxBytes bytes of path into out. A path that cannot be opened
-// or read (missing, a folder, no permission) gives cannotOpen; a file that
-// holds more than maxBytes (also one that never ends) gives tooLarge, after
-// reading only maxBytes + 1 bytes. "-" is not special here.
+// or read (missing, a folder, no permission) gives cannotOpen; a regular file
+// whose size is over maxBytes gives tooLarge before any byte is read, and any
+// other file that holds more (one that never ends) after maxBytes + 1 bytes.
+// FIFOs are read as cat reads them: the open waits for a writer and the read
+// ends only at the end of the data. "-" is not special here.
 ReadResult readFileCapped(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out);
 
-// Same for an already open descriptor (standard input).
+// Same for an already open descriptor (standard input), also a non-blocking one.
 ReadResult readDescriptorCapped(int fd, std::size_t maxBytes, std::vector<std::uint8_t>& out);
 
-// Replaces path by bytes atomically: a temporary file in the same folder,
-// written, flushed and renamed over path. Raises "Impossible de créer le
-// fichier %s" when path cannot be created (empty name, missing folder, a
-// write-protected or non-regular existing file) and "Erreur d'écriture dans
-// le flux" when writing fails; in both cases an existing file is left as it was.
-void writeFileAtomic(const std::string& path, std::string_view bytes);
+// A file's bytes for decoding: a big regular file is mapped read-only, so that
+// holding it costs no memory of its own; anything else is read.
+class FileView {
+public:
+    FileView() = default;
+    FileView(FileView&& other) noexcept;
+    FileView& operator=(FileView&& other) noexcept;
+    FileView(const FileView&) = delete;
+    FileView& operator=(const FileView&) = delete;
+    ~FileView();
+
+    std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
+    bool mapped() const { return mapped_; }
+
+private:
+    friend ReadResult viewFile(const std::string& path, std::size_t maxReadBytes, FileView& out);
+    void reset();
+
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool mapped_ = false;
+    std::vector<std::uint8_t> copy_;
+};
+
+// Regular files over this size are mapped rather than read.
+inline constexpr std::size_t mapThresholdBytes = std::size_t{16} << 20;
+
+// Views path: a regular file of any size (mapped when over mapThresholdBytes);
+// a FIFO, a device or a file whose size the system does not tell is read
+// with readFileCapped's rules and maxReadBytes as the cap.
+ReadResult viewFile(const std::string& path, std::size_t maxReadBytes, FileView& out);
+
+// Told the folder and name of a temporary file just before it may come to
+// exist, and (-1, nullptr) once it no longer does; lets a program remove it
+// when a signal ends it half-way. Called from the saving thread only.
+using TemporaryNameHook = void (*)(int folderFd, const char* name);
+
+// Replaces the file path names by bytes, never losing the old bytes:
+// - path is opened by the kernel, so a link is written through to its file
+//   and the kernel's link rules apply; a loop or an over-long chain cannot be
+//   created;
+// - a regular file with one link, in a folder that may be written, whose
+//   owner, group and mode a new file can take, is replaced by rename from a
+//   complete temporary file of that folder (unnamed where the file system
+//   allows it); otherwise the file is written in place, its old bytes read
+//   first and written back if the new write fails;
+// - a FIFO or a character device is written as a stream.
+// Raises "Impossible de créer le fichier %s" when path cannot be created or
+// written (empty name, missing folder, a folder, a write-protected file) and
+// "Erreur d'écriture dans le flux" when writing fails; in both cases an
+// existing file keeps its bytes and no temporary file is left.
+void writeFileAtomic(const std::string& path, std::string_view bytes, TemporaryNameHook hook = nullptr);
 
 }  // namespace tuilage

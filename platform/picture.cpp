@@ -104,11 +104,11 @@ Picture loadPicture(const std::string& path) {
     const std::string_view extension = extensionOf(path);
     const Format format = formatOf(lower(extension));
     if (format == Format::unknown) throw Error(formatMessage(msg::unknownExtension, extension));
-    std::vector<std::uint8_t> bytes;
-    if (!readWhole(readFileCapped(path, maxPictureFileBytes, bytes), path)) {
+    FileView file;
+    if (!readWhole(viewFile(path, maxPictureStreamBytes, file), path)) {
         throw Error(std::string(badText(format)));
     }
-    return decode(format, bytes);
+    return decode(format, file.bytes());
 }
 
 }  // namespace tuilage

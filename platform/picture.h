@@ -40,8 +40,10 @@ private:
     int blankHeight_ = 0;
 };
 
-// Largest picture file read at all; a bigger one cannot be a sheet anyway.
-inline constexpr std::size_t maxPictureFileBytes = std::size_t{256} << 20;
+// Largest picture read from a FIFO or a device, which cannot be mapped: room
+// for the largest bitmap the pixel budget allows and its headers. A regular
+// file of any size is mapped instead.
+inline constexpr std::size_t maxPictureStreamBytes = Bitmap::maxPixelBytes + (std::size_t{32} << 20);
 
 // Loads path by its extension, any letter case: bmp, ico, emf, wmf, png.
 // Raises the platform's texts: "Extension de fichier graphique inconnue (.%s)",

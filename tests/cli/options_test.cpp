@@ -190,18 +190,9 @@ TEST(Output, DashOWritesTheListingAndReplacesAnOldFile) {
     EXPECT_EQ(readBytes(dir / "stdin.asm"), readBytes(goodListing));
 }
 
-// OUT is replaced by a new file renamed over it, never rewritten in place: a
-// second name of the old file keeps the old bytes. A write-protected OUT stays.
-TEST(Output, DashOReplacesByRename) {
+// A write-protected OUT stays as it is, also for a user who could replace it.
+TEST(Output, DashOLeavesAWriteProtectedOut) {
     ScratchDir dir;
-    const std::string out = dir / "out.asm";
-    writeBytes(out, "old\n");
-    std::filesystem::create_hard_link(out, dir / "other_name.asm");
-    const RunResult r = runAsm({"level", goodLevel, "-o", out});
-    EXPECT_EQ(r.exitCode, 0) << r;
-    EXPECT_EQ(readBytes(out), readBytes(goodListing));
-    EXPECT_EQ(readBytes(dir / "other_name.asm"), "old\n");
-
     const std::string locked = dir / "locked.asm";
     writeBytes(locked, "locked\n");
     std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
@@ -209,7 +200,7 @@ TEST(Output, DashOReplacesByRename) {
     EXPECT_EQ(refused.exitCode, 1) << refused;
     EXPECT_EQ(refused.err, "tuilage-asm: Impossible de créer le fichier " + locked + ".\n");
     EXPECT_EQ(readBytes(locked), "locked\n");
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"locked.asm", "other_name.asm", "out.asm"}));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"locked.asm"}));
 }
 
 // Whatever fails, an existing OUT keeps every byte and no temporary file stays.
