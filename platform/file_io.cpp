@@ -5,9 +5,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -174,6 +177,48 @@ std::string temporaryName() {
     return name;
 }
 
+// The two steps that give an unnamed file the target's place: link it to a
+// free temporary name, rename that over the target. They run in a child
+// sharing this memory, so that a SIGKILL of this process between them cannot
+// leave the temporary name behind; this process waits for the child.
+struct LinkSteps {
+    const char* from;
+    int folder;
+    const char* name;
+    const char* target;
+    int error;
+};
+
+// Kept free of sanitizer instrumentation: it runs on a stack the sanitizers do not know.
+__attribute__((no_sanitize("address", "undefined"))) int runLinkSteps(void* argument) {
+    auto* steps = static_cast<LinkSteps*>(argument);
+    if (::syscall(SYS_linkat, AT_FDCWD, steps->from, steps->folder, steps->name, AT_SYMLINK_FOLLOW) != 0) {
+        steps->error = errno;
+        return 1;
+    }
+    if (::syscall(SYS_renameat2, steps->folder, steps->name, steps->folder, steps->target, 0) != 0) {
+        steps->error = errno;
+        ::syscall(SYS_unlinkat, steps->folder, steps->name, 0);
+        return 1;
+    }
+    return 0;
+}
+
+int linkAndRename(const std::string& from, int folder, const std::string& name, const std::string& target) {
+    LinkSteps steps{from.c_str(), folder, name.c_str(), target.c_str(), 0};
+    std::vector<unsigned char> stack(64 * 1024);
+    // No exit signal, so no SIGCHLD reaches a handler the program may have for its own children.
+    const pid_t child = ::clone(runLinkSteps, stack.data() + stack.size(), CLONE_VM | CLONE_VFORK, &steps);
+    if (child < 0) {
+        runLinkSteps(&steps);  // a system without clone: the same steps here
+        return steps.error;
+    }
+    int status = 0;
+    while (::waitpid(child, &status, __WCLONE) < 0 && errno == EINTR) {
+    }
+    return steps.error;
+}
+
 // The file a save writes before it takes the target's place: unnamed
 // (O_TMPFILE) where the file system allows it, so that nothing is left of it
 // whatever ends the program; otherwise named, and removed on every way out.
@@ -220,17 +265,13 @@ public:
                     ::linkat(AT_FDCWD, proc.c_str(), folder_, target.c_str(), AT_SYMLINK_FOLLOW);
                 return result == 0 ? 0 : errno;
             }
-            int linked = -1;
-            for (int attempt = 0; attempt < 100 && linked != 0; ++attempt) {
+            for (int attempt = 0; attempt < 100; ++attempt) {
                 name(temporaryName());
-                linked = ::linkat(AT_FDCWD, proc.c_str(), folder_, name_.c_str(), AT_SYMLINK_FOLLOW);
-                if (linked != 0) {
-                    const int error = errno;
-                    unnamed();
-                    if (error != EEXIST) return error;
-                }
+                const int error = linkAndRename(proc, folder_, name_, target);
+                unnamed();  // renamed away, or never made: nothing to remove
+                if (error == 0 || error != EEXIST) return error;
             }
-            if (linked != 0) return EEXIST;
+            return EEXIST;
         }
         int result = 0;
         if (replace) {

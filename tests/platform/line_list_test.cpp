@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -94,6 +95,27 @@ TEST(LineList, RefusesAFileOverTheCapacityWithoutReadingItWhole) {
         EXPECT_EQ(errorOf([&] { kept.loadFromFile(path); }), "Le texte dépasse la capacité du mémo") << path;
         EXPECT_EQ(kept.size(), 0u);
     }
+}
+
+// Bytes this process has read so far, as the kernel counts them.
+long long bytesReadSoFar() {
+    const std::string io = readBytes("/proc/self/io");
+    const auto at = io.find("rchar: ");
+    return at == std::string::npos ? -1 : std::stoll(io.substr(at + 7));
+}
+
+// A regular file's size is known before reading: a sparse 3 GiB file is
+// refused without a byte of it read (what is counted is reading /proc/self/io itself).
+TEST(LineList, RefusesAFileOverTheCapacityFromItsSize) {
+    ScratchDir dir;
+    const std::string sparse = dir / "sparse.txt";
+    writeBytes(sparse, "");
+    ASSERT_EQ(::truncate(sparse.c_str(), 3LL << 30), 0);
+    const long long before = bytesReadSoFar();
+    ASSERT_GE(before, 0);
+    LineList list;
+    EXPECT_EQ(errorOf([&] { list.loadFromFile(sparse); }), "Le texte dépasse la capacité du mémo");
+    EXPECT_LT(bytesReadSoFar() - before, 4096);
 }
 
 TEST(LineList, SavesEveryLineWithCrLf) {

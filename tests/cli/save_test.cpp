@@ -1,0 +1,318 @@
+// tuilage-asm -o in every situation a save meets: new files, links, hard
+// links, other owners, read-only folders, size limits and signals. The
+// program runs as built, SIGXFSZ at its default, as root or as nobody.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <random>
+
+#include "cli/child.h"
+
+namespace tuilage::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string levelDir = dataDir + "/cli/level";
+const std::string goodLevel = levelDir + "/varied.txt";
+const std::string oldBytes = "the old listing\n";
+constexpr uid_t nobody = nobodyId;
+constexpr uid_t someoneElse = 1234;
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct stat statOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+// Root owns the scratch folder; nobody must reach into it.
+void openToAll(const ScratchDir& dir) { ::chmod(dir.path().c_str(), 0755); }
+
+struct SaveCase {
+    std::string name;
+    Child how;
+    // Prepares the folder and returns the -o argument.
+    std::function<std::string(const ScratchDir&)> setup;
+    std::string error;  // empty: the save succeeds
+    std::function<void(const ScratchDir&, const std::string& listing)> check;
+};
+
+TEST(Save, EverySituationKeepsTheOldBytesOrWritesTheNewOnes) {
+    if (::geteuid() != 0) GTEST_SKIP() << "other owners and nobody need root";
+    const std::string listing = readBytes(levelDir + "/varied.asm");
+    const auto cannotCreate = [](const std::string& path) {
+        return "tuilage-asm: Impossible de créer le fichier " + path + ".\n";
+    };
+    const std::string writeError = "tuilage-asm: Erreur d'écriture dans le flux.\n";
+
+    const std::vector<SaveCase> table = {
+        {"a new file",
+         {},
+         [](const ScratchDir& d) { return d / "out.asm"; },
+         "",
+         [](const ScratchDir& d, const std::string& l) {
+             EXPECT_EQ(readBytes(d / "out.asm"), l);
+             EXPECT_EQ(d.names(), std::vector<std::string>{"out.asm"});
+         }},
+        {"another user's file, replaced with its owner, group and mode",
+         {},
+         [](const ScratchDir& d) {
+             writeBytes(d / "out.asm", oldBytes);
+             ::chown((d / "out.asm").c_str(), someoneElse, someoneElse);
+             ::chmod((d / "out.asm").c_str(), 0640);
+             return d / "out.asm";
+         },
+         "",
+         [](const ScratchDir& d, const std::string& l) {
+             EXPECT_EQ(readBytes(d / "out.asm"), l);
+             const struct stat st = statOf(d / "out.asm");
+             EXPECT_EQ(st.st_uid, someoneElse);
+             EXPECT_EQ(st.st_gid, someoneElse);
+             EXPECT_EQ(st.st_mode & 07777, 0640u);
+             EXPECT_EQ(d.names(), std::vector<std::string>{"out.asm"});
+         }},
+        {"a link, written through to its file in another folder",
+         {},
+         [](const ScratchDir& d) {
+             fs::create_directory(d / "real");
+             writeBytes(d / "real/level.asm", oldBytes);
+             fs::create_symlink("real/level.asm", d / "link.asm");
+             return d / "link.asm";
+         },
+         "",
+         [](const ScratchDir& d, const std::string& l) {
+             EXPECT_TRUE(fs::is_symlink(d / "link.asm"));
+             EXPECT_EQ(readBytes(d / "real/level.asm"), l);
+             EXPECT_EQ(d.names(), (std::vector<std::string>{"link.asm", "real"}));
+             EXPECT_EQ(namesIn(d / "real"), std::vector<std::string>{"level.asm"});
+         }},
+        {"a link to a file not there yet",
+         {},
+         [](const ScratchDir& d) {
+             fs::create_directory(d / "real");
+             fs::create_symlink("real/later.asm", d / "link.asm");
+             return d / "link.asm";
+         },
+         "",
+         [](const ScratchDir& d, const std::string& l) {
+             EXPECT_TRUE(fs::is_symlink(d / "link.asm"));
+             EXPECT_EQ(readBytes(d / "real/later.asm"), l);
+             EXPECT_EQ(namesIn(d / "real"), std::vector<std::string>{"later.asm"});
+         }},
+        {"a loop of two links",
+         {},
+         [](const ScratchDir& d) {
+             fs::create_symlink("b.asm", d / "a.asm");
+             fs::create_symlink("a.asm", d / "b.asm");
+             return d / "a.asm";
+         },
+         "loop",
+         [](const ScratchDir& d, const std::string&) {
+             EXPECT_TRUE(fs::is_symlink(d / "a.asm"));
+             EXPECT_TRUE(fs::is_symlink(d / "b.asm"));
+             EXPECT_EQ(d.names(), (std::vector<std::string>{"a.asm", "b.asm"}));
+         }},
+        {"a chain of 41 links",
+         {},
+         [](const ScratchDir& d) {
+             writeBytes(d / "real.asm", oldBytes);
+             for (int i = 0; i < 41; ++i) {
+                 fs::create_symlink(i == 40 ? "real.asm" : "l" + std::to_string(i + 1),
+                                    d / ("l" + std::to_string(i)));
+             }
+             return d / "l0";
+         },
+         "loop",
+         [](const ScratchDir& d, const std::string&) {
+             EXPECT_EQ(readBytes(d / "real.asm"), oldBytes);
+             EXPECT_TRUE(fs::is_symlink(d / "l0"));
+             EXPECT_EQ(d.names().size(), 42u);
+         }},
+        {"a file with a second name, rewritten in place",
+         {},
+         [](const ScratchDir& d) {
+             writeBytes(d / "out.asm", oldBytes);
+             fs::create_hard_link(d / "out.asm", d / "other.asm");
+             return d / "out.asm";
+         },
+         "",
+         [](const ScratchDir& d, const std::string& l) {
+             EXPECT_EQ(readBytes(d / "out.asm"), l);
+             EXPECT_EQ(readBytes(d / "other.asm"), l);
+             EXPECT_EQ(statOf(d / "out.asm").st_nlink, 2u);
+             EXPECT_EQ(d.names(), (std::vector<std::string>{"other.asm", "out.asm"}));
+         }},
+        {"a writable file in a folder nobody may write",
+         {true, RLIM_INFINITY},
+         [](const ScratchDir& d) {
+             openToAll(d);
+             fs::create_directory(d / "ro");
+             writeBytes(d / "ro/out.asm", oldBytes);
+             ::chown((d / "ro/out.asm").c_str(), nobody, nobody);
+             ::chmod((d / "ro").c_str(), 0555);
+             return d / "ro/out.asm";
+         },
+         "",
+         [](const ScratchDir& d, const std::string& l) {
+             EXPECT_EQ(readBytes(d / "ro/out.asm"), l);
+             EXPECT_EQ(statOf(d / "ro/out.asm").st_uid, nobody);
+             EXPECT_EQ(namesIn(d / "ro"), std::vector<std::string>{"out.asm"});
+         }},
+        {"another user's writable file saved by nobody keeps its owner",
+         {true, RLIM_INFINITY},
+         [](const ScratchDir& d) {
+             openToAll(d);
+             fs::create_directory(d / "shared");
+             ::chmod((d / "shared").c_str(), 0777);
+             writeBytes(d / "shared/out.asm", oldBytes);
+             ::chown((d / "shared/out.asm").c_str(), someoneElse, someoneElse);
+             ::chmod((d / "shared/out.asm").c_str(), 0666);
+             return d / "shared/out.asm";
+         },
+         "",
+         [](const ScratchDir& d, const std::string& l) {
+             EXPECT_EQ(readBytes(d / "shared/out.asm"), l);
+             const struct stat st = statOf(d / "shared/out.asm");
+             EXPECT_EQ(st.st_uid, someoneElse);
+             EXPECT_EQ(st.st_gid, someoneElse);
+             EXPECT_EQ(st.st_mode & 07777, 0666u);
+             EXPECT_EQ(namesIn(d / "shared"), std::vector<std::string>{"out.asm"});
+         }},
+        {"a size limit, replacing by rename",
+         {false, 1000},
+         [](const ScratchDir& d) {
+             writeBytes(d / "out.asm", oldBytes);
+             return d / "out.asm";
+         },
+         "write",
+         [](const ScratchDir& d, const std::string&) {
+             EXPECT_EQ(readBytes(d / "out.asm"), oldBytes);
+             EXPECT_EQ(d.names(), std::vector<std::string>{"out.asm"});
+         }},
+        {"a size limit, writing in place",
+         {false, 1000},
+         [](const ScratchDir& d) {
+             writeBytes(d / "out.asm", oldBytes + std::string(3000, 'x'));
+             fs::create_hard_link(d / "out.asm", d / "other.asm");
+             return d / "out.asm";
+         },
+         "write",
+         [](const ScratchDir& d, const std::string&) {
+             EXPECT_EQ(readBytes(d / "out.asm"), oldBytes + std::string(3000, 'x'));
+             EXPECT_EQ(d.names(), (std::vector<std::string>{"other.asm", "out.asm"}));
+         }},
+        {"a size limit, a new file",
+         {false, 1000},
+         [](const ScratchDir& d) { return d / "out.asm"; },
+         "write",
+         [](const ScratchDir& d, const std::string&) { EXPECT_EQ(d.names(), std::vector<std::string>{}); }},
+        {"a character device",
+         {},
+         [](const ScratchDir&) { return std::string("/dev/null"); },
+         "",
+         [](const ScratchDir& d, const std::string&) { EXPECT_EQ(d.names(), std::vector<std::string>{}); }},
+    };
+    for (const SaveCase& c : table) {
+        ScratchDir dir;
+        const std::string out = c.setup(dir);
+        const RunResult r = runChild({"level", goodLevel, "-o", out}, c.how);
+        if (c.error.empty()) {
+            EXPECT_EQ(r.exitCode, 0) << c.name << "\n" << r;
+            EXPECT_EQ(r.err, "") << c.name;
+        } else {
+            EXPECT_EQ(r.exitCode, 1) << c.name << "\n" << r;
+            EXPECT_EQ(r.err, c.error == "loop" ? cannotCreate(out) : writeError) << c.name;
+        }
+        SCOPED_TRACE(c.name);
+        c.check(dir, listing);
+    }
+}
+
+// Where the kernel forbids following a link planted by another user in a
+// sticky world-writable folder, root's save does not write through it.
+TEST(Save, AForeignLinkInASharedFolderIsNotFollowedWhereTheKernelForbidsIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+    if (readBytes("/proc/sys/fs/protected_symlinks").substr(0, 1) != "1") {
+        GTEST_SKIP() << "fs.protected_symlinks is off on this machine";
+    }
+    ScratchDir dir;
+    writeBytes(dir / "precious", oldBytes);
+    fs::create_directory(dir / "shared");
+    ::chmod((dir / "shared").c_str(), 01777);
+    const std::string link = dir / "shared/out.asm";
+    fs::create_symlink(dir / "precious", link);
+    ASSERT_EQ(::lchown(link.c_str(), nobody, nobody), 0);
+    const RunResult r = runChild({"level", goodLevel, "-o", link});
+    EXPECT_EQ(r.exitCode, 1) << r;
+    EXPECT_EQ(r.err, "tuilage-asm: Impossible de créer le fichier " + link + ".\n");
+    EXPECT_EQ(readBytes(dir / "precious"), oldBytes);
+}
+
+// Saves killed at random moments by SIGKILL or SIGTERM: the file holds its old
+// or its new bytes, never a mix, and nothing else is left in the folder.
+TEST(Save, KilledAtAnyMomentLeavesTheOldOrTheNewFileAndNothingElse) {
+    const std::string listing = readBytes(levelDir + "/varied.asm");
+    ScratchDir dir;
+    ScratchDir capture;
+    const std::string out = dir / "out.asm";
+
+    // How long a save takes here, so that the kills fall all over it.
+    writeBytes(out, oldBytes);
+    timespec start{}, end{};
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(runChild({"level", goodLevel, "-o", out}).exitCode, 0);
+    ::clock_gettime(CLOCK_MONOTONIC, &end);
+    const long spanMicros =
+        std::max(100L, ((end.tv_sec - start.tv_sec) * 1000000L + (end.tv_nsec - start.tv_nsec) / 1000) / 20);
+
+    // A save's last step may outlive a killed process for a moment: whatever it
+    // leaves behind must be reaped here before the folder is looked at.
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    std::mt19937 random(12345);
+    int oldSeen = 0, newSeen = 0, killed = 0;
+    for (int i = 0; i < 400; ++i) {
+        writeBytes(out, oldBytes);
+        const int signal = i % 2 == 0 ? SIGKILL : SIGTERM;
+        const pid_t pid =
+            startChild({"level", goodLevel, "-o", out}, {}, capture / "stdout", capture / "stderr");
+        const timespec wait{0, static_cast<long>(random() % static_cast<unsigned long>(spanMicros)) * 1000};
+        ::nanosleep(&wait, nullptr);
+        ::kill(pid, signal);
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        while (::waitpid(-1, nullptr, __WALL) > 0 || errno == EINTR) {
+        }
+        if (WIFSIGNALED(status)) ++killed;
+        const std::string now = readBytes(out);
+        ASSERT_TRUE(now == oldBytes || now == listing) << "run " << i << ": " << now.size() << " bytes";
+        ++(now == oldBytes ? oldSeen : newSeen);
+        ASSERT_EQ(dir.names(), std::vector<std::string>{"out.asm"}) << "run " << i;
+    }
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    // The kills must have landed both before and after the file was replaced.
+    EXPECT_GT(killed, 0);
+    EXPECT_GT(oldSeen, 0);
+    EXPECT_GT(newSeen, 0);
+}
+
+}  // namespace
+}  // namespace tuilage::test
