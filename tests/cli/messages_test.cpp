@@ -44,6 +44,9 @@ TEST(Messages, ControlCharactersAreWrittenEscaped) {
 }
 
 TEST(Messages, OutOfMemoryIsSaidInFrench) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address-space limit";
+#endif
     // The largest bitmap needs 256 MiB of pixels; the address space is kept well below.
     ScratchDir dir;
     const std::string path = dir / "big.bmp";
