@@ -121,6 +121,16 @@ def main():
         figures.append(("Python + Pillow tiles, whole process", lambda: field(peer, "pillow", "ms", "peer"), "ms",
                         "tuilage-asm tiles", lambda: field(peer, "tiles", "ms", "peer"), None, "ratio"))
 
+    # The run-length form (rle_bench): its size against the level's 2048 bytes, at most 3 more for
+    # any level; the shipped Z80 decoder's cycles a decoded byte, run in z80ex.
+    for level in ("sample_level", "blank", "random"):
+        figures.append((f"run-length {level}, size", lambda l=level: field(core, f"rleCompress/{l}", "packed_bytes",
+                                                                          "rle"), "bytes",
+                        "the level's bytes", lambda: 2048, 2048 + 3, "at most"))
+        figures.append((f"Z80 decoder, {level}", lambda l=level: field(core, f"rleDecodeOnZ80/{l}", "cycles_per_byte",
+                                                                      "rle"), "T/byte",
+                        None, None, None, "at most"))
+
     for figure in figures:
         for part in (figure[1], figure[4]):
             try:
