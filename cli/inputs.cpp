@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "platform/decoders.h"
 #include "platform/picture.h"
 #include "resources/embedded.h"
@@ -17,6 +19,15 @@ LineList readLevelText(const std::string& path) {
         lines.loadFromFile(path);
     }
     return lines;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::equivalent(a, b, error)) return true;
+    std::error_code errorA, errorB;
+    const fs::path canonicalA = fs::weakly_canonical(a, errorA), canonicalB = fs::weakly_canonical(b, errorB);
+    return !errorA && !errorB && canonicalA == canonicalB;
 }
 
 Bitmap loadSheet(const std::optional<std::string>& path) {

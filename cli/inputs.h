@@ -22,6 +22,10 @@ void forEachCell(const LineList& lines, Store&& store) {
     loadLevelCells([&lines](int row) { return lines.line(static_cast<std::size_t>(row)); }, store);
 }
 
+// Whether a and b name one file: the same file, or (b not there yet) the
+// same path once links and dots are resolved.
+bool sameFile(const std::string& a, const std::string& b);
+
 // The sheet picture at path (bmp, ico, emf, wmf, png), or the built-in one.
 Bitmap loadSheet(const std::optional<std::string>& path);
 

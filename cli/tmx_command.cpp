@@ -27,15 +27,6 @@ std::string tilesetImagePath(const std::string& mapPath) {
     return image.string() + ".tileset.png";
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
-    std::error_code error;
-    if (fs::equivalent(a, b, error)) return true;
-    // b may not exist yet: then the same path, once links and dots are resolved.
-    std::error_code errorA, errorB;
-    const fs::path canonicalA = fs::weakly_canonical(a, errorA), canonicalB = fs::weakly_canonical(b, errorB);
-    return !errorA && !errorB && canonicalA == canonicalB;
-}
-
 std::string stemOf(const std::string& path, const char* fallback) {
     const std::string stem = fs::path(path).stem().string();
     return stem.empty() || path == "-" ? fallback : stem;

@@ -103,9 +103,30 @@ TEST(FromTmx, OutputCheckAndStandardInput) {
     EXPECT_EQ(runProgram({asmPath, "fromtmx", map, "--check", out}).exitCode, 0);
     writeBytes(out, expected.substr(1));
     EXPECT_EQ(runProgram({asmPath, "fromtmx", map, "--check", out}).exitCode, 1);
+    // Neither the map nor a tileset it reads is replaced by the level.
+    fs::copy(acceptedDir + "/group.json", dir / "group.json");
+    fs::copy(acceptedDir + "/tiles.tsj", dir / "tiles.tsj");
+    for (const std::string target : {"group.json", "tiles.tsj", "./tiles.tsj"}) {
+        const RunResult r = runProgram({asmPath, "fromtmx", dir / "group.json", "-o", dir / target});
+        EXPECT_EQ(r.exitCode, 1) << target << r;
+        EXPECT_NE(r.err.find("this is the map or its tileset"), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(readBytes(dir / "group.json") == readBytes(acceptedDir + "/group.json"));
+    EXPECT_TRUE(readBytes(dir / "tiles.tsj") == readBytes(acceptedDir + "/tiles.tsj"));
     const RunResult piped = runProgram({asmPath, "fromtmx", "-"}, map);
     ASSERT_EQ(piped.exitCode, 0) << piped;
     EXPECT_TRUE(piped.out == expected);
+}
+
+// The sample level goes out and comes back exactly, also through standard input.
+TEST(Tmx, SampleLevelComesBackByteForByte) {
+    ScratchDir dir;
+    const std::string sample = dataDir + "/../../examples/sample_level.txt";
+    ASSERT_EQ(runProgram({asmPath, "tmx", "-", "-o", dir / "sample.tmx"}, sample).exitCode, 0);
+    const RunResult r = runProgram({asmPath, "fromtmx", dir / "sample.tmx"});
+    ASSERT_EQ(r.exitCode, 0) << r;
+    EXPECT_TRUE(r.out == readBytes(sample));
+    EXPECT_NE(readBytes(dir / "sample.tmx").find("name=\"level\""), std::string::npos);
 }
 
 TEST(Tmx, RefusesWhatAMapCannotShowAndWritesNothing) {

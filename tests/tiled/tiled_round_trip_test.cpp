@@ -93,6 +93,20 @@ TEST(TiledOut, TilesetImageIsTheSheetBesideTheMap) {
     }
 }
 
+// Names that XML must escape reach Tiled as they are, the image's too.
+TEST(TiledOut, NamesAreEscapedForTiled) {
+    ScratchDir dir, home;
+    const std::string name = "a&b \"c\" <d>";
+    writeBytes(dir / (name + ".txt"), levelFile(levelTable()[1].cells));
+    ASSERT_EQ(runProgram({asmPath, "tmx", dir / (name + ".txt"), "-o", dir / (name + ".tmx")}).exitCode, 0);
+    const RunResult t = runTiled(home, {"--export-map", "json", dir / (name + ".tmx"), dir / "out.json"});
+    ASSERT_EQ(t.exitCode, 0) << t;
+    const std::string json = readBytes(dir / "out.json");
+    EXPECT_NE(json.find("\"name\":\"a&b \\\"c\\\" <d>\""), std::string::npos) << json.substr(0, 1500);
+    EXPECT_NE(json.find("\"image\":\"a&b \\\"c\\\" <d>.tileset.png\""), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(dir / (name + ".tileset.png")));
+}
+
 // Tiled keeps a map's layer data format when it saves it again: each map is
 // given to Tiled in one encoding and Tiled's own TMX and JSON saves are read.
 TEST(TiledBack, TiledSavesInEveryEncodingReadBackExactly) {
