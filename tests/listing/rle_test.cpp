@@ -96,6 +96,41 @@ TEST(Rle, IsTheShortestEncoding) {
     }
 }
 
+// The same least size by the plain quadratic search over every last run, on
+// inputs long enough for two-byte counts.
+TEST(Rle, IsTheShortestEncodingWithLongRuns) {
+    std::mt19937 random(64);
+    for (int round = 0; round < 60; ++round) {
+        Bytes in;
+        const std::size_t size = 100 + random() % 500;
+        while (in.size() < size) {
+            // Runs and stretches of noise, short and long, so every kind of run counts.
+            const std::size_t n = random() % 2 == 0 ? 1 + random() % 150 : 1 + random() % 5;
+            if (random() % 2 == 0) {
+                in.insert(in.end(), n, static_cast<std::uint8_t>(random() % 4));
+            } else {
+                for (std::size_t k = 0; k < n; ++k) in.push_back(static_cast<std::uint8_t>(random()));
+            }
+        }
+        in.resize(size);
+        std::vector<std::size_t> least(size + 1, SIZE_MAX);
+        least[0] = 1;  // the end mark
+        for (std::size_t i = 1; i <= size; ++i) {
+            bool equal = true;
+            for (std::size_t j = i; j-- > 0;) {
+                const std::size_t n = i - j;
+                const std::size_t header = n <= rleShortMax ? 1 : 2;
+                equal = equal && in[j] == in[i - 1];
+                least[i] = std::min(least[i], least[j] + header + n);
+                if (equal && n >= 2) least[i] = std::min(least[i], least[j] + header + 1);
+            }
+        }
+        const Bytes packed = rleCompress(in);
+        ASSERT_EQ(packed.size(), least[size]) << "round " << round;
+        ASSERT_EQ(decoded(packed, in.size()), in) << "round " << round;
+    }
+}
+
 TEST(Rle, LevelsComeBackGrowByThreeBytesAtMostAndDecodeInPlace) {
     std::mt19937 random(2048);
     Bytes noise(2048);
