@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "cli/signals.h"
-
 #include "platform/error.h"
 #include "platform/file_io.h"
 #include "platform/messages.h"
@@ -179,9 +178,13 @@ std::string escapeControls(std::string_view text) {
             continue;
         }
         // A whole UTF-8 sequence passes unless it is a C1 control (U+0080 to U+009F).
-        const std::size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        const std::size_t length = c >= 0xC2 && c <= 0xDF   ? 2
+                                   : c >= 0xE0 && c <= 0xEF ? 3
+                                   : c >= 0xF0 && c <= 0xF4 ? 4
+                                                            : 0;
         bool whole = length != 0 && i + length <= text.size();
-        for (std::size_t k = 1; whole && k < length; ++k) whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        for (std::size_t k = 1; whole && k < length; ++k)
+            whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
         if (whole && !(c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0)) {
             out.append(text.substr(i, length));
             i += length;

@@ -114,7 +114,7 @@ bool filesToOpen(int argc, char* argv[], std::vector<std::string>& files) {
 
 int main(int argc, char* argv[]) {
     if (const int answered = informationAsked(argc, argv); answered >= 0) return answered;
-    // A file size limit or a FIFO's reader going away fails that save, with its message, and ends nothing else.
+    // A file size limit or a FIFO's reader going away fails that save with its message, nothing more.
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
     if (!displayAvailable()) {

@@ -18,8 +18,9 @@ Bitmap decodeBmp(std::span<const std::uint8_t> bytes);
 // doubled height holding the AND mask). Raises "Image icône incorrecte".
 Bitmap decodeIconDib(std::span<const std::uint8_t> bytes);
 
-// An icon file: its largest image (BMP or PNG entry), transparent pixels
-// shown over white. Raises "Image icône incorrecte".
+// An icon file: its largest image (BMP or PNG entry) that decodes, broken
+// entries passed over, transparent pixels shown over white. Raises "Image
+// icône incorrecte" when no entry decodes.
 Bitmap decodeIco(std::span<const std::uint8_t> bytes);
 
 struct MetafileSize {

@@ -1,8 +1,9 @@
-// Icon files: the directory of images, the largest one picked, and its DIB or
-// PNG pixels with their transparency shown over white.
+// Icon files: the directory of images, the largest one that decodes shown,
+// its DIB or PNG pixels with their transparency over white.
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/byte_reader.h"
 #include "platform/decoders.h"
@@ -97,27 +98,40 @@ Bitmap decodeIco(std::span<const std::uint8_t> bytes) {
     if (reserved != 0 || type != 1 || count == 0) failIcon();
     file.need(dirHeaderSize, std::uint64_t{count} * dirEntrySize);
 
-    std::span<const std::uint8_t> best;
-    Candidate bestCandidate;
+    // Every entry that can be described, largest first (then deepest, then first listed).
+    struct Entry {
+        std::span<const std::uint8_t> image;
+        Candidate candidate;
+    };
+    std::vector<Entry> entries;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint64_t entry = dirHeaderSize + std::uint64_t{i} * dirEntrySize;
         const std::uint64_t length = file.u32(entry + 8);
         const std::uint64_t offset = file.u32(entry + 12);
-        if (length == 0) failIcon();
+        if (length == 0 || !file.holds(offset, length)) continue;
         const auto image = file.span(offset, length);
-        const Candidate candidate = describe(image);
-        if (best.empty() || candidate.area > bestCandidate.area ||
-            (candidate.area == bestCandidate.area && candidate.bitCount > bestCandidate.bitCount)) {
-            best = image;
-            bestCandidate = candidate;
+        try {
+            entries.push_back({image, describe(image)});
+        } catch (const Error&) {
+            // A broken entry is passed over; another one may still show.
         }
     }
-    if (!hasPngSignature(best)) return decodeIconDib(best);
-    try {
-        return decodePng(best);
-    } catch (const Error&) {
-        failIcon();
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.candidate.area != b.candidate.area) return a.candidate.area > b.candidate.area;
+        return a.candidate.bitCount > b.candidate.bitCount;
+    });
+    // Each try may cost a whole bitmap; a directory of thousands cannot make it try them all.
+    constexpr std::size_t maxTries = 16;
+    std::size_t tries = 0;
+    for (const Entry& entry : entries) {
+        if (tries++ == maxTries) break;
+        try {
+            return hasPngSignature(entry.image) ? decodePng(entry.image) : decodeIconDib(entry.image);
+        } catch (const Error&) {
+            // The next largest.
+        }
     }
+    failIcon();
 }
 
 }  // namespace tuilage

@@ -75,40 +75,125 @@ bool packBlackAndWhite(const Bitmap& bitmap, std::vector<std::uint8_t>& image) {
 
 }  // namespace
 
-Bitmap decodePng(std::span<const std::uint8_t> bytes) {
+namespace {
+
+// The file as libspng reads it on a second try: the signature and the
+// critical chunks (and tRNS when asked), every other ancillary chunk left
+// out, so that a faulty or excess one cannot stop the picture from showing.
+class CriticalChunks {
+public:
+    CriticalChunks(std::span<const std::uint8_t> bytes, bool keepTransparency)
+        : bytes_(bytes), keepTransparency_(keepTransparency) {}
+
+    static int read(spng_ctx*, void* user, void* destination, std::size_t length) {
+        return static_cast<CriticalChunks*>(user)->fill(static_cast<std::uint8_t*>(destination), length);
+    }
+
+private:
+    static constexpr std::uint64_t signatureBytes = 8;
+
+    int fill(std::uint8_t* destination, std::size_t length) {
+        while (length > 0) {
+            if (passEnd_ == pos_) nextChunk();
+            if (pos_ >= bytes_.size()) return SPNG_IO_EOF;
+            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(length, passEnd_ - pos_));
+            std::copy_n(bytes_.data() + pos_, n, destination);
+            destination += n;
+            length -= n;
+            pos_ += n;
+        }
+        return 0;
+    }
+
+    // Moves to the next chunk that passes; a cut header passes as it is, for the decoder to refuse.
+    void nextChunk() {
+        const std::uint64_t size = bytes_.size();
+        if (pos_ == 0) {
+            passEnd_ = std::min(signatureBytes, size);
+            return;
+        }
+        while (pos_ < size) {
+            if (size - pos_ < 8) {
+                passEnd_ = size;
+                return;
+            }
+            const std::uint8_t* header = bytes_.data() + pos_;
+            const std::uint64_t dataLength = std::uint64_t{header[0]} << 24 | std::uint64_t{header[1]} << 16 |
+                                             std::uint64_t{header[2]} << 8 | header[3];
+            const std::uint64_t end = std::min(size, pos_ + 12 + dataLength);
+            const bool ancillary = (header[4] & 0x20) != 0;
+            const bool transparency = std::equal(header + 4, header + 8, "tRNS");
+            if (!ancillary || (transparency && keepTransparency_)) {
+                passEnd_ = end;
+                return;
+            }
+            pos_ = end;
+        }
+        passEnd_ = pos_;
+    }
+
+    std::span<const std::uint8_t> bytes_;
+    bool keepTransparency_;
+    std::uint64_t pos_ = 0;
+    std::uint64_t passEnd_ = 0;
+};
+
+// One decoding pass into bitmap (allocated on the first pass that reaches
+// the pixels); false when libspng refuses the file as it is given.
+bool decodeOnce(std::span<const std::uint8_t> bytes, CriticalChunks* filter, Bitmap& bitmap) {
     Context ctx(spng_ctx_new(0));
-    if (!ctx) failPng();
-    check(spng_set_image_limits(ctx.get(), Bitmap::maxSide, Bitmap::maxSide));
-    check(spng_set_chunk_limits(ctx.get(), maxChunkBytes, maxChunkCacheBytes));
-    check(spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size()));
+    if (!ctx) return false;
+    if (spng_set_image_limits(ctx.get(), Bitmap::maxSide, Bitmap::maxSide) != 0 ||
+        spng_set_chunk_limits(ctx.get(), maxChunkBytes, maxChunkCacheBytes) != 0 ||
+        spng_set_crc_action(ctx.get(), SPNG_CRC_ERROR, SPNG_CRC_DISCARD) != 0) {
+        return false;
+    }
+    const int source = filter ? spng_set_png_stream(ctx.get(), CriticalChunks::read, filter)
+                              : spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size());
+    if (source != 0) return false;
 
     spng_ihdr ihdr{};
-    check(spng_get_ihdr(ctx.get(), &ihdr));
+    if (spng_get_ihdr(ctx.get(), &ihdr) != 0) return false;
     if (ihdr.width == 0 || ihdr.height == 0 || ihdr.width > Bitmap::maxSide || ihdr.height > Bitmap::maxSide)
         failPng();
     const std::uint64_t pixelBytes = std::uint64_t{ihdr.width} * ihdr.height * 4;
     if (pixelBytes > Bitmap::maxPixelBytes) failPng();
     std::size_t decodedBytes = 0;
-    check(spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &decodedBytes));
-    if (decodedBytes != pixelBytes) failPng();
+    if (spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &decodedBytes) != 0 || decodedBytes != pixelBytes)
+        return false;
 
     // RGBA8 and 0x00RRGGBB are both four bytes a pixel, so the bitmap's own
     // storage receives the decoded bytes and is converted in place.
-    Bitmap bitmap(static_cast<int>(ihdr.width), static_cast<int>(ihdr.height));
+    if (bitmap.width() != static_cast<int>(ihdr.width) || bitmap.height() != static_cast<int>(ihdr.height)) {
+        bitmap = Bitmap(static_cast<int>(ihdr.width), static_cast<int>(ihdr.height));
+    }
     auto* out = reinterpret_cast<unsigned char*>(bitmap.row(0));
-    check(spng_decode_image(ctx.get(), out, decodedBytes, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS));
+    if (spng_decode_image(ctx.get(), out, decodedBytes, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0) return false;
     // The rest of the file up to IEND, so a cut or damaged end is refused too.
-    check(spng_decode_chunks(ctx.get()));
+    if (spng_decode_chunks(ctx.get()) != 0) return false;
 
     const std::size_t count = static_cast<std::size_t>(ihdr.width) * ihdr.height;
     Rgb* pixels = bitmap.row(0);
     for (std::size_t i = 0; i < count; ++i) {
         const unsigned char* p = out + i * 4;
         const unsigned a = p[3];
-        const Rgb c = rgb(overWhite(p[0], a), overWhite(p[1], a), overWhite(p[2], a));
-        pixels[i] = c;
+        pixels[i] = rgb(overWhite(p[0], a), overWhite(p[1], a), overWhite(p[2], a));
     }
-    return bitmap;
+    return true;
+}
+
+}  // namespace
+
+Bitmap decodePng(std::span<const std::uint8_t> bytes) {
+    // As it is; then without the ancillary chunks but tRNS; then with the
+    // critical chunks alone: only a fault of theirs refuses the picture.
+    Bitmap bitmap;
+    if (decodeOnce(bytes, nullptr, bitmap)) return bitmap;
+    CriticalChunks withTransparency(bytes, true);
+    if (decodeOnce(bytes, &withTransparency, bitmap)) return bitmap;
+    CriticalChunks criticalOnly(bytes, false);
+    if (decodeOnce(bytes, &criticalOnly, bitmap)) return bitmap;
+    failPng();
 }
 
 namespace {

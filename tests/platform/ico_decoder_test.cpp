@@ -143,14 +143,45 @@ TEST(IcoDecoder, ShowsTheImageOverWhite) {
     }
 }
 
-TEST(IcoDecoder, DecodesAnEntryOnItsOwn) {
-    const Bitmap decoded = decodeIconDib(iconImage(2, 1, 8, {k, r, g}, {2, 1, 0, 0}, {0b10000000, 0, 0, 0}));
-    EXPECT_EQ(test::pixelsOf(decoded), (std::vector<Rgb>{w, r}));
-}
-
 Bytes withField32(Bytes bytes, std::size_t at, std::uint32_t v) {
     set32(bytes, at, v);
     return bytes;
+}
+
+// A broken entry is passed over: the largest entry that decodes is shown,
+// whether the broken one is larger, smaller, or cannot even be described.
+TEST(IcoDecoder, ShowsTheLargestEntryThatDecodes) {
+    const Bytes small = solidImage(2, 2, 8, r);
+    Bytes cutLarge = solidImage(8, 8, 24, b);
+    cutLarge.resize(40 + 8 * 24);  // the pixels end half-way
+    Bytes badPng = pngImage(pattern(6, 6));
+    badPng.at(badPng.size() - 14) ^= 0x01;  // the IDAT's CRC
+    const Bytes badDepth = withField32(solidImage(5, 5, 8, g), 12, 0x00070001);
+    struct Case {
+        const char* name;
+        Bytes icon;
+        test::ExpectedPixels expected;
+    };
+    const Case cases[] = {
+        {"larger entry's pixels cut off", iconFile({cutLarge, small}), {2, 2, std::vector<Rgb>(4, r)}},
+        {"larger PNG entry damaged", iconFile({small, badPng}), {2, 2, std::vector<Rgb>(4, r)}},
+        {"an entry with a bad depth", iconFile({badDepth, small}), {2, 2, std::vector<Rgb>(4, r)}},
+        {"smaller entry broken",
+         iconFile({small, solidImage(4, 4, 8, g), badDepth}),
+         {4, 4, std::vector<Rgb>(16, g)}},
+        {"an entry past the end",
+         withField32(iconFile({small, small}), 34, 100000),
+         {2, 2, std::vector<Rgb>(4, r)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::expectPixels([](const Bytes& bytes) { return decodeIco(bytes); }, c.icon, c.expected);
+    }
+}
+
+TEST(IcoDecoder, DecodesAnEntryOnItsOwn) {
+    const Bitmap decoded = decodeIconDib(iconImage(2, 1, 8, {k, r, g}, {2, 1, 0, 0}, {0b10000000, 0, 0, 0}));
+    EXPECT_EQ(test::pixelsOf(decoded), (std::vector<Rgb>{w, r}));
 }
 
 TEST(IcoDecoder, BadFilesGiveTheIconText) {
@@ -173,8 +204,7 @@ TEST(IcoDecoder, BadFilesGiveTheIconText) {
     Bytes badBitCount = iconFile({withField32(image, 12, 0x00030001)});
     Bytes badHeader = iconFile({withField32(image, 0, 7)});
     Bytes hugeImage = iconFile({withField32(withField32(image, 4, 20000), 8, 40000)});
-    // The bad entry is the smaller one: every entry is checked, not only the shown one.
-    Bytes oneBadEntry = iconFile({solidImage(4, 4, 8, r), withField32(image, 12, 0x00070001)});
+    Bytes everyEntryBad = iconFile({withField32(image, 12, 0x00070001), cutImage, fakePng});
 
     struct Case {
         const char* name;
@@ -200,7 +230,7 @@ TEST(IcoDecoder, BadFilesGiveTheIconText) {
         {"8 bits without its mask", noMask},
         {"PNG signature, then garbage", iconFile({fakePng})},
         {"PNG signature only", iconFile({shortPng})},
-        {"one bad entry among good ones", oneBadEntry},
+        {"every entry bad", everyEntryBad},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(test::errorOf(decodeIco, c.bytes), msg::badIcon) << c.name;

@@ -156,6 +156,76 @@ TEST(PngDecode, DamagedFilesGiveThePngText) {
         EXPECT_EQ(errorOf(Bytes(good.begin(), good.begin() + n)), bad) << "cut at " << n;
 }
 
+// A chunk of the given type and data, its CRC right unless told otherwise.
+Bytes chunk(const std::string& type, const Bytes& data, bool goodCrc = true) {
+    Bytes out(8);
+    putBe32(out, 0, static_cast<std::uint32_t>(data.size()));
+    std::copy(type.begin(), type.end(), out.begin() + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    out.resize(out.size() + 4);
+    putBe32(out, out.size() - 4, crc32(out.data() + 4, data.size() + 4) ^ (goodCrc ? 0u : 1u));
+    return out;
+}
+
+// The fixture with chunks put in right after its IHDR (which ends at byte 33).
+Bytes withChunks(const Bytes& png, const std::vector<Bytes>& chunks) {
+    Bytes out(png.begin(), png.begin() + 33);
+    for (const Bytes& c : chunks) out.insert(out.end(), c.begin(), c.end());
+    out.insert(out.end(), png.begin() + 33, png.end());
+    return out;
+}
+
+// Faulty or excess ancillary chunks are left out and the picture shown
+// without them; a fault in a critical chunk still refuses it.
+TEST(PngDecode, ShowsThePictureWithoutFaultyAncillaryChunks) {
+    const Bytes good = readFixture("rgb8.png");
+    const Bitmap expected = decodePng(good);
+    const Bytes text = chunk("tEXt", {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'h', 'i'});
+    std::vector<Bytes> manyTexts(5000, text);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    const Case shown[] = {
+        {"5000 text chunks", withChunks(good, manyTexts)},
+        {"a text chunk with a bad CRC", withChunks(good, {chunk("tEXt", {'a', 0, 'b'}, false)})},
+        {"a text chunk without its keyword", withChunks(good, {chunk("tEXt", {'a', 'b'})})},
+        {"a tRNS of the wrong length", withChunks(good, {chunk("tRNS", {1, 2, 3})})},
+        {"a gAMA of the wrong length", withChunks(good, {chunk("gAMA", {0, 1})})},
+        {"an ancillary chunk over the size cap",
+         withChunks(good, {chunk("zzZz", Bytes(std::size_t{2} << 20, 7))})},
+        {"two IHDR-like time chunks",
+         withChunks(good, {chunk("tIME", Bytes(7, 0)), chunk("tIME", Bytes(7, 0))})},
+    };
+    for (const Case& c : shown) {
+        SCOPED_TRACE(c.what);
+        Bitmap decoded;
+        ASSERT_NO_THROW(decoded = decodePng(c.bytes));
+        EXPECT_EQ(decoded, expected);
+    }
+    const Case refused[] = {
+        {"an unknown critical chunk", withChunks(good, {chunk("ABCD", {1, 2, 3})})},
+        {"a PLTE with a bad CRC", withChunks(good, {chunk("PLTE", {0, 0, 0}, false)})},
+        {"text chunks and a bad IDAT CRC", withChunks(flipped(good, good.size() - 13), manyTexts)},
+    };
+    for (const Case& c : refused) EXPECT_EQ(errorOf(c.bytes), std::string(msg::badPng)) << c.what;
+}
+
+// A faulty tRNS is dropped on its own: a sound one, after a faulty text chunk, still applies.
+TEST(PngDecode, KeepsASoundTransparencyWhenOtherChunksAreLeftOut) {
+    const Bytes good = readFixture("rgb8.png");
+    const Bitmap opaque = decodePng(good);
+    const Rgb first = opaque.readPixel(0, 0);
+    const Bytes key = {0, static_cast<std::uint8_t>(redOf(first)),
+                       0, static_cast<std::uint8_t>(greenOf(first)),
+                       0, static_cast<std::uint8_t>(blueOf(first))};
+    const Bitmap keyed = decodePng(withChunks(good, {chunk("tRNS", key)}));
+    ASSERT_EQ(keyed.readPixel(0, 0), clWhite);
+    const Bitmap afterBadText =
+        decodePng(withChunks(good, {chunk("tEXt", {'a', 0, 'b'}, false), chunk("tRNS", key)}));
+    EXPECT_EQ(afterBadText, keyed);
+}
+
 Bitmap patterned(int width, int height, bool blackAndWhiteOnly) {
     Bitmap bitmap(width, height);
     for (int y = 0; y < height; ++y) {
