@@ -79,8 +79,9 @@ int run(Invocation& invocation) {
 
 const Command fromtmxCommand{
     "fromtmx",
-    "the level text file of a Tiled map MAP (.tmx, .tmj, .json): the cells of\n"
-    "its first tile layer, or of --layer NAME, as tile numbers of their tilesets",
+    "the level text file of the Tiled map MAP (.tmx, .tmj, .json; \"-\":\n"
+    "standard input): each cell of its first tile layer, or of --layer NAME,\n"
+    "as its tile's number in its tileset",
     "MAP [--layer NAME] [-o LEVEL.txt | --check FILE]",
     options,
     run,
