@@ -30,6 +30,8 @@ TUILAGE_BUILD_PACKAGES=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-d
 TUILAGE_TEST_PACKAGES=(libgtest-dev clang xvfb xauth binutils-z80 sdcc pasmo z80asm libz80ex-dev python3)
 # The editor driven by real input events under Xvfb.
 TUILAGE_TEST_PACKAGES+=(xdotool)
+# The fuzz preset unpacks Debian's libspng source package (scripts/spng-source).
+TUILAGE_TEST_PACKAGES+=(dpkg-dev)
 # Tiled maps in and out (formats/tiled), and the real Tiled that checks them.
 TUILAGE_BUILD_PACKAGES+=(libpugixml-dev nlohmann-json3-dev zlib1g-dev libzstd-dev)
 TUILAGE_TEST_PACKAGES+=(tiled)
