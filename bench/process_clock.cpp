@@ -1,7 +1,8 @@
 // Times whole processes, interleaved run by run so that a slower moment of the
 // machine weighs on every program alike; prints one JSON object per program.
 //   process-clock [--runs N] [--warmup N] [--window [--settle-ms N]] -- NAME PROGRAM ARGS... [-- NAME ...]
-// Without --window a run lasts from the spawn to the exit (output to /dev/null).
+// Output goes to /dev/null; a failed run stops everything with its status.
+// Without --window a run lasts from the spawn to the exit.
 // With --window it lasts from the spawn to the first top-level window mapped
 // on $DISPLAY; the program is then left to settle, ended with SIGTERM, and its
 // peak resident memory recorded.
@@ -53,6 +54,7 @@ pid_t spawn(const Program& program) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

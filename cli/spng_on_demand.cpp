@@ -1,0 +1,107 @@
+// libspng opened on the first PNG instead of at every start: most runs
+// (tiles, level) never read or write one, and loading the library and its
+// zlib at start-up would cost them a fifth of an empty program's time.
+// These definitions stand in for the library's own at link time.
+#include <dlfcn.h>
+#include <spng.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#ifndef TUILAGE_SPNG_SONAME
+#define TUILAGE_SPNG_SONAME "libspng.so.0"
+#endif
+
+namespace {
+
+[[noreturn]] void unavailable(const char* what) {
+    std::fprintf(stderr, "tuilage-asm: cannot load %s: %s\n", what, dlerror());
+    std::exit(1);
+}
+
+void* library() {
+    static void* const handle = [] {
+        void* h = dlopen(TUILAGE_SPNG_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (h == nullptr) unavailable(TUILAGE_SPNG_SONAME);
+        return h;
+    }();
+    return handle;
+}
+
+template <typename Function>
+Function resolve(const char* name) {
+    void* symbol = dlsym(library(), name);
+    if (symbol == nullptr) unavailable(name);
+    return reinterpret_cast<Function>(symbol);
+}
+
+}  // namespace
+
+extern "C" {
+
+spng_ctx* spng_ctx_new(int flags) {
+    static const auto f = resolve<decltype(&spng_ctx_new)>("spng_ctx_new");
+    return f(flags);
+}
+
+void spng_ctx_free(spng_ctx* ctx) {
+    static const auto f = resolve<decltype(&spng_ctx_free)>("spng_ctx_free");
+    f(ctx);
+}
+
+int spng_set_png_buffer(spng_ctx* ctx, const void* buf, size_t size) {
+    static const auto f = resolve<decltype(&spng_set_png_buffer)>("spng_set_png_buffer");
+    return f(ctx, buf, size);
+}
+
+void* spng_get_png_buffer(spng_ctx* ctx, size_t* len, int* error) {
+    static const auto f = resolve<decltype(&spng_get_png_buffer)>("spng_get_png_buffer");
+    return f(ctx, len, error);
+}
+
+int spng_set_image_limits(spng_ctx* ctx, uint32_t width, uint32_t height) {
+    static const auto f = resolve<decltype(&spng_set_image_limits)>("spng_set_image_limits");
+    return f(ctx, width, height);
+}
+
+int spng_set_chunk_limits(spng_ctx* ctx, size_t chunk_size, size_t cache_size) {
+    static const auto f = resolve<decltype(&spng_set_chunk_limits)>("spng_set_chunk_limits");
+    return f(ctx, chunk_size, cache_size);
+}
+
+int spng_set_option(spng_ctx* ctx, enum spng_option option, int value) {
+    static const auto f = resolve<decltype(&spng_set_option)>("spng_set_option");
+    return f(ctx, option, value);
+}
+
+int spng_decoded_image_size(spng_ctx* ctx, int fmt, size_t* len) {
+    static const auto f = resolve<decltype(&spng_decoded_image_size)>("spng_decoded_image_size");
+    return f(ctx, fmt, len);
+}
+
+int spng_decode_image(spng_ctx* ctx, void* out, size_t len, int fmt, int flags) {
+    static const auto f = resolve<decltype(&spng_decode_image)>("spng_decode_image");
+    return f(ctx, out, len, fmt, flags);
+}
+
+int spng_decode_chunks(spng_ctx* ctx) {
+    static const auto f = resolve<decltype(&spng_decode_chunks)>("spng_decode_chunks");
+    return f(ctx);
+}
+
+int spng_encode_image(spng_ctx* ctx, const void* img, size_t len, int fmt, int flags) {
+    static const auto f = resolve<decltype(&spng_encode_image)>("spng_encode_image");
+    return f(ctx, img, len, fmt, flags);
+}
+
+int spng_get_ihdr(spng_ctx* ctx, struct spng_ihdr* ihdr) {
+    static const auto f = resolve<decltype(&spng_get_ihdr)>("spng_get_ihdr");
+    return f(ctx, ihdr);
+}
+
+int spng_set_ihdr(spng_ctx* ctx, struct spng_ihdr* ihdr) {
+    static const auto f = resolve<decltype(&spng_set_ihdr)>("spng_set_ihdr");
+    return f(ctx, ihdr);
+}
+
+}  // extern "C"
