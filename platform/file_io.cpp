@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "platform/error.h"
@@ -206,9 +207,11 @@ __attribute__((no_sanitize("address", "undefined"))) int runLinkSteps(void* argu
 
 int linkAndRename(const std::string& from, int folder, const std::string& name, const std::string& target) {
     LinkSteps steps{from.c_str(), folder, name.c_str(), target.c_str(), 0};
-    std::vector<unsigned char> stack(64 * 1024);
+    // Left uninitialised: the child touches a page or two, zeroing would touch all sixteen.
+    constexpr std::size_t stackBytes = 64 * 1024;
+    const std::unique_ptr<unsigned char[]> stack(new unsigned char[stackBytes]);
     // No exit signal, so no SIGCHLD reaches a handler the program may have for its own children.
-    const pid_t child = ::clone(runLinkSteps, stack.data() + stack.size(), CLONE_VM | CLONE_VFORK, &steps);
+    const pid_t child = ::clone(runLinkSteps, stack.get() + stackBytes, CLONE_VM | CLONE_VFORK, &steps);
     if (child < 0) {
         runLinkSteps(&steps);  // a system without clone: the same steps here
         return steps.error;
@@ -393,6 +396,13 @@ ReadResult readDescriptorCapped(int fd, std::size_t maxBytes, std::vector<std::u
     std::vector<std::uint8_t> data;
     const std::size_t limit = maxBytes + 1;  // one byte more tells a file that is too large
     std::size_t chunk = 64 * 1024;
+    // A regular file is asked for at its size and one byte more: a small file
+    // then zeroes and copies a few pages, not the quarter megabyte of chunks.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0) {
+        const std::uint64_t wanted = static_cast<std::uint64_t>(st.st_size) + 1;
+        chunk = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, limit));
+    }
     while (data.size() < limit) {
         const std::size_t want = std::min(chunk, limit - data.size());
         const std::size_t at = data.size();

@@ -203,13 +203,9 @@ std::vector<std::uint8_t> encodeRows(std::uint32_t width, std::uint32_t height, 
     Context ctx(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!ctx) failPng();
     check(spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1));
-    // Level pictures are long runs of equal bytes: run-length matching finds
-    // them in a fifth of the default strategy's time, the same pixels out.
-    check(spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_STRATEGY, Z_RLE));
-    // Runs only look one byte back: the smallest window and tables do, and
-    // spare the pages the defaults' quarter megabyte would touch.
-    check(spng_set_option(ctx.get(), SPNG_IMG_WINDOW_BITS, 9));
-    check(spng_set_option(ctx.get(), SPNG_IMG_MEM_LEVEL, 4));
+    // zlib's fastest level: on level pictures a sixth of the default level's
+    // time, a smaller file than run-length matching, the same pixels.
+    check(spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, Z_BEST_SPEED));
     spng_ihdr ihdr{};
     ihdr.width = width;
     ihdr.height = height;
