@@ -1,7 +1,8 @@
-// libspng opened on the first PNG instead of at every start: most runs
-// (tiles, level) never read or write one, and loading the library and its
-// zlib at start-up would cost them a fifth of an empty program's time.
-// These definitions stand in for the library's own at link time.
+// libspng opened on the first PNG read instead of at every start: most runs
+// (tiles, level, render with the built-in sheet) never read one, and loading
+// the library and its zlib would cost them a fifth of an empty program's time.
+// These definitions stand in for the library's own at link time; a call
+// missing here links the library again, which the test suite reports.
 #include <dlfcn.h>
 #include <spng.h>
 
@@ -54,9 +55,14 @@ int spng_set_png_buffer(spng_ctx* ctx, const void* buf, size_t size) {
     return f(ctx, buf, size);
 }
 
-void* spng_get_png_buffer(spng_ctx* ctx, size_t* len, int* error) {
-    static const auto f = resolve<decltype(&spng_get_png_buffer)>("spng_get_png_buffer");
-    return f(ctx, len, error);
+int spng_set_png_stream(spng_ctx* ctx, spng_rw_fn* rw_func, void* user) {
+    static const auto f = resolve<decltype(&spng_set_png_stream)>("spng_set_png_stream");
+    return f(ctx, rw_func, user);
+}
+
+int spng_set_crc_action(spng_ctx* ctx, int critical, int ancillary) {
+    static const auto f = resolve<decltype(&spng_set_crc_action)>("spng_set_crc_action");
+    return f(ctx, critical, ancillary);
 }
 
 int spng_set_image_limits(spng_ctx* ctx, uint32_t width, uint32_t height) {
@@ -67,11 +73,6 @@ int spng_set_image_limits(spng_ctx* ctx, uint32_t width, uint32_t height) {
 int spng_set_chunk_limits(spng_ctx* ctx, size_t chunk_size, size_t cache_size) {
     static const auto f = resolve<decltype(&spng_set_chunk_limits)>("spng_set_chunk_limits");
     return f(ctx, chunk_size, cache_size);
-}
-
-int spng_set_option(spng_ctx* ctx, enum spng_option option, int value) {
-    static const auto f = resolve<decltype(&spng_set_option)>("spng_set_option");
-    return f(ctx, option, value);
 }
 
 int spng_decoded_image_size(spng_ctx* ctx, int fmt, size_t* len) {
@@ -89,18 +90,8 @@ int spng_decode_chunks(spng_ctx* ctx) {
     return f(ctx);
 }
 
-int spng_encode_image(spng_ctx* ctx, const void* img, size_t len, int fmt, int flags) {
-    static const auto f = resolve<decltype(&spng_encode_image)>("spng_encode_image");
-    return f(ctx, img, len, fmt, flags);
-}
-
 int spng_get_ihdr(spng_ctx* ctx, struct spng_ihdr* ihdr) {
     static const auto f = resolve<decltype(&spng_get_ihdr)>("spng_get_ihdr");
-    return f(ctx, ihdr);
-}
-
-int spng_set_ihdr(spng_ctx* ctx, struct spng_ihdr* ihdr) {
-    static const auto f = resolve<decltype(&spng_set_ihdr)>("spng_set_ihdr");
     return f(ctx, ihdr);
 }
 

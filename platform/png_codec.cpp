@@ -1,11 +1,9 @@
-// PNG pictures in and out over libspng: any PNG decoded to opaque pixels over
-// white, and bitmaps written as 1-bit grey when black and white, else 8-bit RGB.
+// PNG pictures in over libspng: any PNG decoded to opaque pixels over white.
+// (They are written by png_writer.cpp.)
 #include <spng.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +11,6 @@
 #include "platform/decoders.h"
 #include "platform/error.h"
 #include "platform/messages.h"
-#include "platform/png_writer.h"
 
 namespace tuilage {
 
@@ -29,48 +26,11 @@ struct ContextDeleter {
 };
 using Context = std::unique_ptr<spng_ctx, ContextDeleter>;
 
-struct BufferDeleter {
-    void operator()(void* buffer) const { std::free(buffer); }
-};
-
 [[noreturn]] void failPng() { throw Error(std::string(msg::badPng)); }
-
-void check(int spngResult) {
-    if (spngResult != 0) failPng();
-}
 
 // Straight alpha over a white background, rounded to nearest.
 std::uint8_t overWhite(unsigned c, unsigned a) {
     return static_cast<std::uint8_t>((c * a + 255u * (255u - a) + 127u) / 255u);
-}
-
-// One bit a pixel, first pixel in the high bit, white = 1, rows padded to a
-// byte; false, with image left partly filled, at a row with another colour.
-bool packBlackAndWhite(const Bitmap& bitmap, std::vector<std::uint8_t>& image) {
-    const auto width = static_cast<std::size_t>(bitmap.width());
-    const std::size_t stride = (width + 7) / 8;
-    image.assign(stride * static_cast<std::size_t>(bitmap.height()), 0);
-    // Without branches: c + 1 keeps no bit of 1..23 only for black (0) and
-    // white (0xFFFFFF), whose lowest bit is then the pixel's bit.
-    std::uint32_t other = 0;
-    const auto pack = [&other](const Rgb* pixels, std::size_t count) {
-        std::uint32_t bits = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            const Rgb c = pixels[i];
-            bits |= (c & 1u) << (7 - i);
-            other |= ((c + 1u) & 0x00FFFFFEu) | (c >> 24);
-        }
-        return static_cast<std::uint8_t>(bits);
-    };
-    for (int y = 0; y < bitmap.height(); ++y) {
-        const Rgb* row = bitmap.row(y);
-        std::uint8_t* dst = image.data() + static_cast<std::size_t>(y) * stride;
-        std::size_t x = 0;
-        for (; x + 8 <= width; x += 8) dst[x / 8] = pack(row + x, 8);
-        if (x < width) dst[x / 8] = pack(row + x, width - x);
-        if (other != 0) return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -194,60 +154,6 @@ Bitmap decodePng(std::span<const std::uint8_t> bytes) {
     CriticalChunks criticalOnly(bytes, false);
     if (decodeOnce(bytes, &criticalOnly, bitmap)) return bitmap;
     failPng();
-}
-
-namespace {
-
-std::vector<std::uint8_t> encodeRows(std::uint32_t width, std::uint32_t height, bool bilevel,
-                                     std::span<const std::uint8_t> image) {
-    Context ctx(spng_ctx_new(SPNG_CTX_ENCODER));
-    if (!ctx) failPng();
-    check(spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1));
-    // zlib's fastest level: on level pictures a sixth of the default level's
-    // time, a smaller file than run-length matching, the same pixels.
-    check(spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, Z_BEST_SPEED));
-    spng_ihdr ihdr{};
-    ihdr.width = width;
-    ihdr.height = height;
-    ihdr.bit_depth = bilevel ? 1 : 8;
-    ihdr.color_type = bilevel ? SPNG_COLOR_TYPE_GRAYSCALE : SPNG_COLOR_TYPE_TRUECOLOR;
-    check(spng_set_ihdr(ctx.get(), &ihdr));
-    check(spng_encode_image(ctx.get(), image.data(), image.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE));
-
-    std::size_t length = 0;
-    int error = 0;
-    std::unique_ptr<void, BufferDeleter> buffer(spng_get_png_buffer(ctx.get(), &length, &error));
-    if (!buffer || error != 0) failPng();
-    const auto* begin = static_cast<const std::uint8_t*>(buffer.get());
-    return std::vector<std::uint8_t>(begin, begin + length);
-}
-
-}  // namespace
-
-std::vector<std::uint8_t> encodePng(const Bitmap& bitmap) {
-    // A PNG cannot hold a picture without pixels.
-    if (bitmap.empty()) failPng();
-    const auto width = static_cast<std::size_t>(bitmap.width());
-    const auto height = static_cast<std::size_t>(bitmap.height());
-    std::vector<std::uint8_t> image;
-    const bool bilevel = packBlackAndWhite(bitmap, image);
-    if (!bilevel) {
-        image.resize(width * height * 3);
-        std::uint8_t* dst = image.data();
-        for (Rgb c : bitmap.pixels()) {
-            *dst++ = static_cast<std::uint8_t>(redOf(c));
-            *dst++ = static_cast<std::uint8_t>(greenOf(c));
-            *dst++ = static_cast<std::uint8_t>(blueOf(c));
-        }
-    }
-    return encodeRows(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), bilevel, image);
-}
-
-std::vector<std::uint8_t> encodeBilevelPng(int width, int height, std::span<const std::uint8_t> rows) {
-    if (width <= 0 || height <= 0 || width > Bitmap::maxSide || height > Bitmap::maxSide) failPng();
-    const std::size_t stride = (static_cast<std::size_t>(width) + 7) / 8;
-    if (rows.size() != stride * static_cast<std::size_t>(height)) failPng();
-    return encodeRows(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), true, rows);
 }
 
 }  // namespace tuilage
