@@ -141,7 +141,7 @@ int Invocation::deliver(std::string_view bytes) {
         return 1;
     }
     if (const std::optional<std::string> out = value(outOption)) {
-        writeFileAtomic(*out, bytes, noteTemporaryName);
+        writeFileAtomic(*out, bytes, &signalSafeSaves);
         return 0;
     }
     if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size() || std::fflush(out_) != 0) {

@@ -227,7 +227,8 @@ int linkAndRename(const std::string& from, int folder, const std::string& name, 
 // whatever ends the program; otherwise named, and removed on every way out.
 class Temporary {
 public:
-    Temporary(int folder, TemporaryNameHook hook) : folder_(folder), hook_(hook) {}
+    Temporary(int folder, const SaveHooks* hooks)
+        : folder_(folder), hook_(hooks ? hooks->temporaryName : nullptr) {}
     Temporary(const Temporary&) = delete;
     Temporary& operator=(const Temporary&) = delete;
     ~Temporary() { discard(); }
@@ -307,7 +308,7 @@ private:
     }
 
     int folder_;
-    TemporaryNameHook hook_;
+    void (*hook_)(int, const char*);
     Descriptor fd_;
     std::string name_;
 };
@@ -323,11 +324,11 @@ void syncFolder(int folder) {
 [[noreturn]] void writeFailed() { throw Error(std::string(msg::streamWriteError)); }
 
 // A new file in path's folder, complete before it takes its name.
-void createNew(const std::string& path, std::string_view bytes, TemporaryNameHook hook) {
+void createNew(const std::string& path, std::string_view bytes, const SaveHooks* hooks) {
     const Split split = splitPath(path);
     const Descriptor folder(::open(split.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid()) cannotCreate(path);
-    Temporary temporary(folder.get(), hook);
+    Temporary temporary(folder.get(), hooks);
     if (!temporary.create(0666)) cannotCreate(path);
     if (!temporary.fill(bytes)) writeFailed();
     const int error = temporary.publish(split.name, false);
@@ -338,11 +339,11 @@ void createNew(const std::string& path, std::string_view bytes, TemporaryNameHoo
 
 // The rename way, when it keeps everything the file had; false when it cannot.
 bool replaceByRename(const std::string& path, int fd, const struct stat& file, std::string_view bytes,
-                     TemporaryNameHook hook) {
+                     const SaveHooks* hooks) {
     if (file.st_nlink != 1) return false;
     const std::optional<Location> location = locate(path, fd, file);
     if (!location) return false;
-    Temporary temporary(location->folder.get(), hook);
+    Temporary temporary(location->folder.get(), hooks);
     if (!temporary.create(file.st_mode & 0777)) return false;
     // Owner and group first: changing them clears the set-id bits the mode then puts back.
     struct stat made {};
@@ -367,7 +368,8 @@ constexpr std::size_t maxInPlaceBytes = std::size_t{64} << 20;
 
 // The in-place way: the file keeps its inode, links, owner and mode; its old
 // bytes go back if the new ones cannot all be written.
-void writeInPlace(const std::string& path, int fd, const struct stat& file, std::string_view bytes) {
+void writeInPlace(const std::string& path, int fd, const struct stat& file, std::string_view bytes,
+                  const SaveHooks* hooks) {
     if (file.st_size < 0 || static_cast<std::uint64_t>(file.st_size) > maxInPlaceBytes) cannotCreate(path);
     Descriptor reader(::open(procName(fd).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (!reader.valid()) {
@@ -379,15 +381,20 @@ void writeInPlace(const std::string& path, int fd, const struct stat& file, std:
     if (!reader.valid() || !readAllAt(reader.get(), old, static_cast<std::size_t>(file.st_size)))
         cannotCreate(path);
 
+    const auto rewriting = hooks ? hooks->rewriting : nullptr;
+    if (rewriting) rewriting(fd, old.data(), old.size());
+    // The truncation right after the write, so that the file is a mix of old and new for the shortest time.
     const bool written =
-        writeAllAt(fd, bytes, 0) && ::fsync(fd) == 0 &&
+        writeAllAt(fd, bytes, 0) &&
         (old.size() <= bytes.size() || ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0) &&
         ::fsync(fd) == 0;
-    if (written) return;
-    // Past a size limit that stopped the new bytes the old ones were never overwritten.
-    writeAllAt(fd, old, 0);
-    if (::ftruncate(fd, static_cast<off_t>(old.size())) == 0) ::fsync(fd);
-    writeFailed();
+    if (!written) {
+        // Past a size limit that stopped the new bytes the old ones were never overwritten.
+        writeAllAt(fd, old, 0);
+        if (::ftruncate(fd, static_cast<off_t>(old.size())) == 0) ::fsync(fd);
+    }
+    if (rewriting) rewriting(-1, nullptr, 0);
+    if (!written) writeFailed();
 }
 
 }  // namespace
@@ -503,7 +510,7 @@ ReadResult viewFile(const std::string& path, std::size_t maxReadBytes, FileView&
     return ReadResult::ok;
 }
 
-void writeFileAtomic(const std::string& path, std::string_view bytes, TemporaryNameHook hook) {
+void writeFileAtomic(const std::string& path, std::string_view bytes, const SaveHooks* hooks) {
     if (path.empty() || path.back() == '/') cannotCreate(path);
 
     // The kernel resolves the path: links are followed under its rules, a loop or too long a chain fails.
@@ -513,7 +520,7 @@ void writeFileAtomic(const std::string& path, std::string_view bytes, TemporaryN
         if (errno != ENOENT) cannotCreate(path);
         struct stat entry {};
         if (::lstat(path.c_str(), &entry) != 0) {
-            createNew(path, bytes, hook);
+            createNew(path, bytes, hooks);
             return;
         }
         if (!S_ISLNK(entry.st_mode)) cannotCreate(path);
@@ -537,8 +544,8 @@ void writeFileAtomic(const std::string& path, std::string_view bytes, TemporaryN
     if (!S_ISREG(file.st_mode) || (file.st_mode & 0222) == 0) cannotCreate(path);
 
     try {
-        if (!replaceByRename(path, target.get(), file, bytes, hook))
-            writeInPlace(path, target.get(), file, bytes);
+        if (!replaceByRename(path, target.get(), file, bytes, hooks))
+            writeInPlace(path, target.get(), file, bytes, hooks);
     } catch (const Error&) {
         if (created) {
             // The file this save made through a link goes again, as if the save had never begun.

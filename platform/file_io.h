@@ -56,10 +56,15 @@ inline constexpr std::size_t mapThresholdBytes = std::size_t{16} << 20;
 // with readFileCapped's rules and maxReadBytes as the cap.
 ReadResult viewFile(const std::string& path, std::size_t maxReadBytes, FileView& out);
 
-// Told the folder and name of a temporary file just before it may come to
-// exist, and (-1, nullptr) once it no longer does; lets a program remove it
-// when a signal ends it half-way. Called from the saving thread only.
-using TemporaryNameHook = void (*)(int folderFd, const char* name);
+// What a program can undo when a signal ends a save half-way. Each is called
+// from the saving thread just before the state it tells of begins, and again
+// with -1 and nullptr once that state has ended.
+struct SaveHooks {
+    // A temporary file's folder and name, which may exist meanwhile: remove it.
+    void (*temporaryName)(int folderFd, const char* name) = nullptr;
+    // A file being rewritten in place and its old bytes: write them back.
+    void (*rewriting)(int fd, const char* oldBytes, std::size_t size) = nullptr;
+};
 
 // Replaces the file path names by bytes, never losing the old bytes:
 // - path is opened by the kernel, so a link is written through to its file
@@ -75,6 +80,6 @@ using TemporaryNameHook = void (*)(int folderFd, const char* name);
 // written (empty name, missing folder, a folder, a write-protected file) and
 // "Erreur d'écriture dans le flux" when writing fails; in both cases an
 // existing file keeps its bytes and no temporary file is left.
-void writeFileAtomic(const std::string& path, std::string_view bytes, TemporaryNameHook hook = nullptr);
+void writeFileAtomic(const std::string& path, std::string_view bytes, const SaveHooks* hooks = nullptr);
 
 }  // namespace tuilage

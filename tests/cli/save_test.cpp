@@ -51,7 +51,7 @@ struct SaveCase {
     Child how;
     // Prepares the folder and returns the -o argument.
     std::function<std::string(const ScratchDir&)> setup;
-    std::string error;  // empty: the save succeeds
+    std::string error;  // empty: the save succeeds; "create" or "write": which text
     std::function<void(const ScratchDir&, const std::string& listing)> check;
 };
 
@@ -124,7 +124,7 @@ TEST(Save, EverySituationKeepsTheOldBytesOrWritesTheNewOnes) {
              fs::create_symlink("a.asm", d / "b.asm");
              return d / "a.asm";
          },
-         "loop",
+         "create",
          [](const ScratchDir& d, const std::string&) {
              EXPECT_TRUE(fs::is_symlink(d / "a.asm"));
              EXPECT_TRUE(fs::is_symlink(d / "b.asm"));
@@ -140,12 +140,17 @@ TEST(Save, EverySituationKeepsTheOldBytesOrWritesTheNewOnes) {
              }
              return d / "l0";
          },
-         "loop",
+         "create",
          [](const ScratchDir& d, const std::string&) {
              EXPECT_EQ(readBytes(d / "real.asm"), oldBytes);
              EXPECT_TRUE(fs::is_symlink(d / "l0"));
              EXPECT_EQ(d.names().size(), 42u);
          }},
+        {"a name longer than the folder takes",
+         {},
+         [](const ScratchDir& d) { return d / (std::string(300, 'n') + ".asm"); },
+         "create",
+         [](const ScratchDir& d, const std::string&) { EXPECT_EQ(d.names(), std::vector<std::string>{}); }},
         {"a file with a second name, rewritten in place",
          {},
          [](const ScratchDir& d) {
@@ -239,7 +244,7 @@ TEST(Save, EverySituationKeepsTheOldBytesOrWritesTheNewOnes) {
             EXPECT_EQ(r.err, "") << c.name;
         } else {
             EXPECT_EQ(r.exitCode, 1) << c.name << "\n" << r;
-            EXPECT_EQ(r.err, c.error == "loop" ? cannotCreate(out) : writeError) << c.name;
+            EXPECT_EQ(r.err, c.error == "create" ? cannotCreate(out) : writeError) << c.name;
         }
         SCOPED_TRACE(c.name);
         c.check(dir, listing);
@@ -266,16 +271,24 @@ TEST(Save, AForeignLinkInASharedFolderIsNotFollowedWhereTheKernelForbidsIt) {
     EXPECT_EQ(readBytes(dir / "precious"), oldBytes);
 }
 
-// Saves killed at random moments by SIGKILL or SIGTERM: the file holds its old
-// or its new bytes, never a mix, and nothing else is left in the folder.
-TEST(Save, KilledAtAnyMomentLeavesTheOldOrTheNewFileAndNothingElse) {
+// Saves of OUT killed at random moments, by each of signals in turn: after
+// each, OUT holds its old or its new bytes, never a mix, and the folder holds
+// exactly the names it held before.
+void killSavesAtRandom(const std::string& old, bool secondName, const std::vector<int>& signals, int runs) {
     const std::string listing = readBytes(levelDir + "/varied.asm");
     ScratchDir dir;
     ScratchDir capture;
     const std::string out = dir / "out.asm";
+    const auto prepare = [&] {
+        ::unlink(out.c_str());
+        writeBytes(out, old);
+        if (secondName && !fs::exists(dir / "other.asm")) fs::create_hard_link(out, dir / "other.asm");
+    };
+    const std::vector<std::string> names =
+        secondName ? std::vector<std::string>{"other.asm", "out.asm"} : std::vector<std::string>{"out.asm"};
 
     // How long a save takes here, so that the kills fall all over it.
-    writeBytes(out, oldBytes);
+    prepare();
     timespec start{}, end{};
     ::clock_gettime(CLOCK_MONOTONIC, &start);
     for (int i = 0; i < 20; ++i) ASSERT_EQ(runChild({"level", goodLevel, "-o", out}).exitCode, 0);
@@ -288,14 +301,17 @@ TEST(Save, KilledAtAnyMomentLeavesTheOldOrTheNewFileAndNothingElse) {
     ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     std::mt19937 random(12345);
     int oldSeen = 0, newSeen = 0, killed = 0;
-    for (int i = 0; i < 400; ++i) {
-        writeBytes(out, oldBytes);
-        const int signal = i % 2 == 0 ? SIGKILL : SIGTERM;
+    for (int i = 0; i < runs; ++i) {
+        if (secondName) {
+            writeBytes(out, old);  // in place, as the save does, so that both names stay one file
+        } else {
+            prepare();
+        }
         const pid_t pid =
             startChild({"level", goodLevel, "-o", out}, {}, capture / "stdout", capture / "stderr");
         const timespec wait{0, static_cast<long>(random() % static_cast<unsigned long>(spanMicros)) * 1000};
         ::nanosleep(&wait, nullptr);
-        ::kill(pid, signal);
+        ::kill(pid, signals[static_cast<std::size_t>(i) % signals.size()]);
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
@@ -303,15 +319,28 @@ TEST(Save, KilledAtAnyMomentLeavesTheOldOrTheNewFileAndNothingElse) {
         }
         if (WIFSIGNALED(status)) ++killed;
         const std::string now = readBytes(out);
-        ASSERT_TRUE(now == oldBytes || now == listing) << "run " << i << ": " << now.size() << " bytes";
-        ++(now == oldBytes ? oldSeen : newSeen);
-        ASSERT_EQ(dir.names(), std::vector<std::string>{"out.asm"}) << "run " << i;
+        ASSERT_TRUE(now == old || now == listing) << "run " << i << ": " << now.size() << " bytes";
+        ++(now == old ? oldSeen : newSeen);
+        ASSERT_EQ(dir.names(), names) << "run " << i;
+        if (secondName) {
+            ASSERT_EQ(readBytes(dir / "other.asm"), now) << "run " << i;
+        }
     }
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
-    // The kills must have landed both before and after the file was replaced.
+    // The kills must have landed both before and after the file was written.
     EXPECT_GT(killed, 0);
     EXPECT_GT(oldSeen, 0);
     EXPECT_GT(newSeen, 0);
+}
+
+TEST(Save, KilledAtAnyMomentLeavesTheOldOrTheNewFileAndNothingElse) {
+    killSavesAtRandom(oldBytes, false, {SIGKILL, SIGTERM}, 400);
+}
+
+// Rewritten in place (a second name), an old file longer than the new one:
+// SIGINT, SIGTERM and SIGHUP have the old bytes written back.
+TEST(Save, InterruptedInPlaceLeavesTheOldOrTheNewFile) {
+    killSavesAtRandom(oldBytes + std::string(20000, 'x'), true, {SIGTERM, SIGINT, SIGHUP}, 300);
 }
 
 }  // namespace
