@@ -3,6 +3,7 @@
 #include <spng.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@ namespace {
 // small file cannot make the decoder hold much besides the pixels.
 constexpr std::size_t maxChunkBytes = std::size_t{1} << 20;
 constexpr std::size_t maxChunkCacheBytes = std::size_t{1} << 22;
+constexpr std::uint64_t deflateMaxRatio = 1032;
 
 struct ContextDeleter {
     void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
@@ -121,6 +123,13 @@ bool decodeOnce(std::span<const std::uint8_t> bytes, CriticalChunks* filter, Bit
     std::size_t decodedBytes = 0;
     if (spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &decodedBytes) != 0 || decodedBytes != pixelBytes)
         return false;
+    // Deflate packs at most 1032 bytes into one, so a file too small for its
+    // rows cannot hold them: refused before the bitmap is allocated.
+    constexpr std::array<std::uint64_t, 7> channels = {1, 0, 3, 1, 2, 0, 4};
+    const std::uint64_t rowBytes =
+        1 +
+        (std::uint64_t{ihdr.width} * channels[ihdr.color_type % channels.size()] * ihdr.bit_depth + 7) / 8;
+    if (bytes.size() < rowBytes * ihdr.height / deflateMaxRatio) failPng();
 
     // RGBA8 and 0x00RRGGBB are both four bytes a pixel, so the bitmap's own
     // storage receives the decoded bytes and is converted in place.
