@@ -3,19 +3,15 @@
 #include "editor/file_dialogs.h"
 
 #include <QAbstractItemView>
-#include <QAction>
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSplitter>
-#include <QTreeView>
-#include <QUrl>
+#include <QSettings>
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -65,41 +61,21 @@ QString qtNameFilter(const PictureFilter& filter) {
            QLatin1Char(')');
 }
 
-// Qt's file dialog writes its settings file when it is destroyed; the
-// dialogs are therefore kept, hidden, until the process ends. Held from a
-// pointer that is never freed, they stay reachable for leak checkers.
-void keepUntilExit(QFileDialog* dialog) {
-    static auto* kept = new std::vector<QFileDialog*>;
-    kept->push_back(dialog);
-}
-
-// What Qt restored from the settings of earlier runs (of any Qt program) is
-// set back to the same fixed state at every start: folders, places, view,
-// columns, sort order and the sidebar's width.
-void setFirstRunState(QFileDialog* dialog) {
-    dialog->setHistory({});
-    dialog->setSidebarUrls({QUrl(QStringLiteral("file:")), QUrl::fromLocalFile(QDir::homePath())});
-    dialog->setViewMode(QFileDialog::Detail);
-    if (auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
-        QHeaderView* header = tree->header();
-        for (int logical = 0; logical < header->count(); ++logical) {
-            header->moveSection(header->visualIndex(logical), logical);
-            header->setSectionHidden(logical, false);
+// Qt's file dialog reads Qt's shared settings file (QtProject.conf, left by
+// any Qt program) as it is made and writes it as it is destroyed. Pointed
+// below a file, that settings file cannot exist: nothing is read, the write
+// fails quietly, nothing is created, and Qt's first-run view shows each time.
+void keepNoQtSettings() {
+    static const bool done = [] {
+        const QString nowhere = QStringLiteral("/dev/null");
+        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+            for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope}) {
+                QSettings::setPath(format, scope, nowhere);
+            }
         }
-        for (QAction* show : header->actions()) show->setChecked(true);
-        // Qt's own first widths: a long name, a size, a type and a date.
-        const QFontMetrics metrics(dialog->font());
-        const char* samples[] = {"wwwwwwwwwwwwwwwwwwwwwwwwww", "128.88 GB", "mp3Folder", "10/29/81 02:02PM"};
-        for (int i = 0; i < header->count() && i < static_cast<int>(std::size(samples)); ++i) {
-            header->resizeSection(i, metrics.horizontalAdvance(QLatin1String(samples[i])));
-        }
-        header->setSortIndicator(0, Qt::AscendingOrder);
-    }
-    if (auto* splitter = dialog->findChild<QSplitter*>(QStringLiteral("splitter"));
-        splitter && splitter->count() == 2) {
-        const int sidebar = splitter->widget(0)->sizeHint().width();
-        splitter->setSizes({sidebar, std::max(1, splitter->width() - sidebar)});
-    }
+        return true;
+    }();
+    static_cast<void>(done);
 }
 
 // A popup of the name completer left open by Return would outlive the
@@ -125,11 +101,11 @@ QtFileDialog::QtFileDialog(Kind kind, QWidget* parent) : kind_(kind), parent_(pa
 
 QFileDialog* QtFileDialog::dialog() {
     if (dialog_) return dialog_;
+    keepNoQtSettings();
     dialog_ = new QFileDialog(parent_);
     dialog_->setOption(QFileDialog::DontUseNativeDialog);
     dialog_->setModal(true);
     dialog_->resize(820, 460);
-    setFirstRunState(dialog_);
     showDirectory();
     switch (kind_) {
         case Kind::openPicture: {
@@ -165,9 +141,7 @@ QFileDialog* QtFileDialog::dialog() {
 QtFileDialog::~QtFileDialog() {
     if (!dialog_) return;
     QObject::disconnect(previewConnection_);
-    dialog_->hide();
-    dialog_->setParent(nullptr);
-    keepUntilExit(dialog_);
+    delete dialog_.data();
 }
 
 void QtFileDialog::showDirectory() {

@@ -29,7 +29,7 @@ public:
 using msg::PictureFilter;
 const PictureFilter* pictureFilters(int& count);
 
-// A non-native QFileDialog, kept until the process ends, reopening with
+// A non-native QFileDialog, made once and reused by every run, reopening with
 // the name last confirmed (its folder, else the working folder) and, for the
 // picture dialog, the filter last used; a cancelled run leaves no trace.
 class QtFileDialog : public FileDialog {
@@ -53,7 +53,7 @@ private:
 
     Kind kind_;
     QWidget* parent_;
-    // Owned by the parent widget, then kept until the process ends.
+    // A child of the parent widget, deleted with this object (or before it, with the parent).
     QPointer<QFileDialog> dialog_;
     QLabel* preview_ = nullptr;
     QString fileName_;

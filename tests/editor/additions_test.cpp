@@ -5,19 +5,17 @@
 #include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
-#include <QHeaderView>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
 #include <QProcess>
 #include <QSettings>
-#include <QSplitter>
 #include <QTimer>
 #include <QToolTip>
-#include <QTreeView>
 #include <QUrl>
 
 #include "editor_fixture.h"
@@ -245,75 +243,72 @@ QStringList filesUnder(const QString& folder) {
     return found;
 }
 
-TEST(SettingsTest, UsingTheFileDialogsAndClosingTheWindowLeavesNoSettingsFile) {
+// settings_probe with its own home and configuration folders.
+struct Probe {
     QTemporaryDir home, config;
-    QProcess probe;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    probe.setProcessEnvironment(env);
-    probe.setWorkingDirectory(home.path());
-    probe.start(QStringLiteral(TUILAGE_BIN_DIR "/settings_probe"), {});
-    ASSERT_TRUE(probe.waitForFinished(30000));
-    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().constData();
-    EXPECT_EQ(filesUnder(config.path()).join(QLatin1Char(' ')).toStdString(), "");
-    EXPECT_EQ(filesUnder(home.path()).join(QLatin1Char(' ')).toStdString(), "");
-}
 
-// What a dialog shows that Qt keeps in its settings between runs.
-struct DialogView {
-    int sortSection;
-    Qt::SortOrder sortOrder;
-    std::vector<int> widths;
-    std::vector<bool> hidden;
-    int sidebarWidth;
-    QFileDialog::ViewMode mode;
-    bool operator==(const DialogView&) const = default;
+    // Its output, the home folder written HOME.
+    QString run(const QStringList& arguments) {
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        probe.setProcessEnvironment(env);
+        probe.setWorkingDirectory(home.path());
+        probe.start(QStringLiteral(TUILAGE_BIN_DIR "/settings_probe"), arguments);
+        if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit ||
+            probe.exitCode() != 0) {
+            ADD_FAILURE() << "settings_probe " << arguments.join(QLatin1Char(' ')).toStdString()
+                          << " failed: " << probe.readAllStandardError().constData();
+        }
+        return QString::fromUtf8(probe.readAllStandardOutput()).replace(home.path(), QStringLiteral("HOME"));
+    }
 };
 
-DialogView viewOf(QFileDialog* dialog) {
-    QHeaderView* header = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))->header();
-    DialogView view{header->sortIndicatorSection(),
-                    header->sortIndicatorOrder(),
-                    {},
-                    {},
-                    dialog->findChild<QSplitter*>(QStringLiteral("splitter"))->sizes().value(0),
-                    dialog->viewMode()};
-    for (int i = 0; i < header->count(); ++i) {
-        view.widths.push_back(header->sectionSize(i));
-        view.hidden.push_back(header->isSectionHidden(i));
-    }
-    return view;
+QByteArray fileBytes(const QString& name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
-TEST(SettingsTest, TheDialogsShowNothingOfWhatAnEarlierQtProgramLeftInItsSettings) {
-    const auto forget = [] {
-        QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
-    };
-    forget();
-    QWidget parent;
-    QtFileDialog first(QtFileDialog::Kind::open, &parent);
-    const DialogView firstRun = viewOf(first.dialog());
+// Qt's file dialogs keep their folder, history, places and view in a settings
+// file that every Qt program shares. Each dialog must open the same on a fresh
+// machine and where an earlier Qt program left another view there, and
+// neither run may change that file or leave any other.
+TEST(SettingsTest, TheDialogsShowQtsFirstViewWhateverAnEarlierQtProgramLeftAndKeepNothing) {
+    Probe fresh, seeded;
+    QTemporaryDir earlier;
+    seeded.run({QStringLiteral("--earlier"), earlier.path()});
+    const QString conf = seeded.config.path() + QStringLiteral("/QtProject.conf");
     {
-        // Another Qt program's dialog, left sorted by type, narrowed, without
-        // its size column, with a wide sidebar; it saves all that as it closes.
-        QFileDialog other;
-        other.setOption(QFileDialog::DontUseNativeDialog);
-        QHeaderView* header = other.findChild<QTreeView*>(QStringLiteral("treeView"))->header();
-        header->setSortIndicator(2, Qt::DescendingOrder);
-        header->resizeSection(0, 33);
-        header->setSectionHidden(1, true);
-        other.findChild<QSplitter*>(QStringLiteral("splitter"))->setSizes({300, 300});
-        other.setViewMode(QFileDialog::List);
+        const QSettings left(conf, QSettings::IniFormat);
+        for (const char* key : {"lastVisited", "history", "shortcuts", "treeViewHeader", "sidebarWidth"})
+            ASSERT_TRUE(left.contains(QStringLiteral("FileDialog/") + QLatin1String(key))) << key;
+        ASSERT_EQ(left.value(QStringLiteral("FileDialog/viewMode")).toString(), QStringLiteral("List"));
     }
-    ASSERT_TRUE(QSettings(QSettings::UserScope, QStringLiteral("QtProject"))
-                    .contains(QStringLiteral("FileDialog/treeViewHeader")));
-    QtFileDialog later(QtFileDialog::Kind::open, &parent);
-    EXPECT_TRUE(viewOf(later.dialog()) == firstRun);
-    EXPECT_EQ(viewOf(later.dialog()).sortSection, 0);
-    forget();
+    const QByteArray seed = fileBytes(conf);
+
+    const QString firstView = fresh.run({});
+    // Qt's first view, in the working folder, for each of the three dialogs.
+    EXPECT_EQ(firstView.count(QStringLiteral("folder HOME\nview detail\nsort 0 ascending\ncolumns 0:")), 3)
+        << firstView.toStdString();
+    EXPECT_FALSE(firstView.contains(QLatin1String("hidden"))) << firstView.toStdString();
+    const QString seededView = seeded.run({});
+    EXPECT_EQ(seededView.toStdString(), firstView.toStdString());
+    EXPECT_FALSE(seededView.contains(earlier.path()));
+
+    EXPECT_EQ(fileBytes(conf).toStdString(), seed.toStdString());
+    const struct {
+        const char* name;
+        Probe& probe;
+        QStringList config;  // the files under XDG_CONFIG_HOME
+    } runs[] = {{"fresh", fresh, {}}, {"seeded", seeded, {conf}}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        EXPECT_EQ(filesUnder(run.probe.config.path()).join(QLatin1Char(' ')).toStdString(),
+                  run.config.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(filesUnder(run.probe.home.path()).join(QLatin1Char(' ')).toStdString(), "");
+    }
 }
 
 }  // namespace

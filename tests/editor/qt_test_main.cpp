@@ -7,7 +7,7 @@
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt's own settings (the file dialogs' history) go to a test folder, not the user's.
+    // Whatever Qt keeps in the user's folders goes to a test folder instead.
     QStandardPaths::setTestModeEnabled(true);
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -12,10 +12,8 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScrollBar>
-#include <QSettings>
 #include <QTimer>
 #include <QTranslator>
-#include <QUrl>
 #include <functional>
 #include <span>
 
@@ -377,32 +375,6 @@ TEST(QtFileDialogTest, ACancelledRunLeavesNoNameForTheNextOne) {
         EXPECT_EQ(selected, QStringList{confirmed});
         EXPECT_EQ(dialog.fileName(), confirmed.toStdString());
     }
-}
-
-TEST(QtFileDialogTest, OpensInTheWorkingFolderWhateverQtRememberedFromEarlierRuns) {
-    // What an earlier run of any Qt program left in Qt's settings (test folder).
-    QTemporaryDir earlier;
-    {
-        QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
-        settings.beginGroup(QStringLiteral("FileDialog"));
-        settings.setValue(QStringLiteral("lastVisited"), QUrl::fromLocalFile(earlier.path()));
-        settings.setValue(QStringLiteral("history"),
-                          QStringList{QUrl::fromLocalFile(earlier.path()).toString()});
-        settings.setValue(QStringLiteral("shortcuts"),
-                          QStringList{QUrl::fromLocalFile(earlier.path()).toString()});
-        settings.setValue(QStringLiteral("viewMode"), QStringLiteral("List"));
-    }
-    QWidget parent;
-    QtFileDialog dialog(QtFileDialog::Kind::open, &parent);
-    EXPECT_EQ(dialog.dialog()->directory().absolutePath().toStdString(), QDir::currentPath().toStdString());
-    EXPECT_FALSE(dialog.dialog()->history().contains(earlier.path()))
-        << dialog.dialog()->history().join(QLatin1Char(' ')).toStdString();
-    EXPECT_FALSE(dialog.dialog()->sidebarUrls().contains(QUrl::fromLocalFile(earlier.path())));
-    EXPECT_EQ(dialog.dialog()->viewMode(), QFileDialog::Detail);
-    QString shown;
-    runDialog(dialog, {}, [&](QFileDialog* fd) { shown = fd->directory().absolutePath(); });
-    EXPECT_EQ(shown.toStdString(), QDir::currentPath().toStdString());
-    QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
 }
 
 TEST(QtTranslationTest, QtsOwnTextsAreInFrench) {
