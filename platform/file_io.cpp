@@ -481,6 +481,14 @@ void FileView::reset() {
     mapped_ = false;
 }
 
+void releaseBytes(std::span<const std::uint8_t> bytes) {
+    // Whole pages inside the bytes only: a page shared with bytes still in use stays.
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(bytes.data()) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<std::uintptr_t>(bytes.data()) + bytes.size()) / page * page;
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_PAGEOUT);
+}
+
 ReadResult viewFile(const std::string& path, std::size_t maxReadBytes, FileView& out) {
     struct stat st {};
     const Descriptor fd = openForReading(path, st);

@@ -48,6 +48,13 @@ private:
     std::vector<std::uint8_t> copy_;
 };
 
+// Tells the system that bytes will not be read again: the pages of a mapped
+// file they lie on leave this process (the page cache keeps them), other
+// memory is at most swapped out; nothing is lost. A decoder going through a
+// big file calls it on what it has done with, so that the file and the
+// decoded pixels are never held at once.
+void releaseBytes(std::span<const std::uint8_t> bytes);
+
 // Regular files over this size are mapped rather than read.
 inline constexpr std::size_t mapThresholdBytes = std::size_t{16} << 20;
 

@@ -11,6 +11,7 @@
 
 #include "platform/decoders.h"
 #include "platform/error.h"
+#include "platform/file_io.h"
 #include "platform/messages.h"
 
 namespace tuilage {
@@ -39,20 +40,25 @@ std::uint8_t overWhite(unsigned c, unsigned a) {
 
 namespace {
 
-// The file as libspng reads it on a second try: the signature and the
-// critical chunks (and tRNS when asked), every other ancillary chunk left
-// out, so that a faulty or excess one cannot stop the picture from showing.
-class CriticalChunks {
+// Which chunks the decoder is given: all of them; on a second try the
+// critical ones and tRNS; on a third the critical ones alone, so that a
+// faulty or excess ancillary chunk cannot stop the picture from showing.
+enum class Chunks { all, criticalAndTransparency, critical };
+
+// The file as libspng reads it, chunk by chunk as asked. A big file's pages
+// are given back as they are read, so that it and the pixels are not held at once.
+class PngStream {
 public:
-    CriticalChunks(std::span<const std::uint8_t> bytes, bool keepTransparency)
-        : bytes_(bytes), keepTransparency_(keepTransparency) {}
+    PngStream(std::span<const std::uint8_t> bytes, Chunks chunks)
+        : bytes_(bytes), chunks_(chunks), release_(bytes.size() > mapThresholdBytes) {}
 
     static int read(spng_ctx*, void* user, void* destination, std::size_t length) {
-        return static_cast<CriticalChunks*>(user)->fill(static_cast<std::uint8_t*>(destination), length);
+        return static_cast<PngStream*>(user)->fill(static_cast<std::uint8_t*>(destination), length);
     }
 
 private:
     static constexpr std::uint64_t signatureBytes = 8;
+    static constexpr std::uint64_t releaseStepBytes = std::uint64_t{8} << 20;
 
     int fill(std::uint8_t* destination, std::size_t length) {
         while (length > 0) {
@@ -63,6 +69,10 @@ private:
             destination += n;
             length -= n;
             pos_ += n;
+        }
+        if (release_ && pos_ - released_ >= releaseStepBytes) {
+            releaseBytes(bytes_.subspan(released_, pos_ - released_));
+            released_ = pos_;
         }
         return 0;
     }
@@ -85,7 +95,8 @@ private:
             const std::uint64_t end = std::min(size, pos_ + 12 + dataLength);
             const bool ancillary = (header[4] & 0x20) != 0;
             const bool transparency = std::equal(header + 4, header + 8, "tRNS");
-            if (!ancillary || (transparency && keepTransparency_)) {
+            if (chunks_ == Chunks::all || !ancillary ||
+                (transparency && chunks_ == Chunks::criticalAndTransparency)) {
                 passEnd_ = end;
                 return;
             }
@@ -95,14 +106,16 @@ private:
     }
 
     std::span<const std::uint8_t> bytes_;
-    bool keepTransparency_;
+    Chunks chunks_;
+    bool release_;
     std::uint64_t pos_ = 0;
     std::uint64_t passEnd_ = 0;
+    std::uint64_t released_ = 0;
 };
 
 // One decoding pass into bitmap (allocated on the first pass that reaches
 // the pixels); false when libspng refuses the file as it is given.
-bool decodeOnce(std::span<const std::uint8_t> bytes, CriticalChunks* filter, Bitmap& bitmap) {
+bool decodeOnce(std::span<const std::uint8_t> bytes, Chunks chunks, Bitmap& bitmap) {
     Context ctx(spng_ctx_new(0));
     if (!ctx) return false;
     if (spng_set_image_limits(ctx.get(), Bitmap::maxSide, Bitmap::maxSide) != 0 ||
@@ -110,8 +123,11 @@ bool decodeOnce(std::span<const std::uint8_t> bytes, CriticalChunks* filter, Bit
         spng_set_crc_action(ctx.get(), SPNG_CRC_ERROR, SPNG_CRC_DISCARD) != 0) {
         return false;
     }
-    const int source = filter ? spng_set_png_stream(ctx.get(), CriticalChunks::read, filter)
-                              : spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size());
+    // A small file whole is read fastest from its buffer.
+    PngStream stream(bytes, chunks);
+    const int source = chunks == Chunks::all && bytes.size() <= mapThresholdBytes
+                           ? spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size())
+                           : spng_set_png_stream(ctx.get(), PngStream::read, &stream);
     if (source != 0) return false;
 
     spng_ihdr ihdr{};
@@ -157,11 +173,9 @@ Bitmap decodePng(std::span<const std::uint8_t> bytes) {
     // As it is; then without the ancillary chunks but tRNS; then with the
     // critical chunks alone: only a fault of theirs refuses the picture.
     Bitmap bitmap;
-    if (decodeOnce(bytes, nullptr, bitmap)) return bitmap;
-    CriticalChunks withTransparency(bytes, true);
-    if (decodeOnce(bytes, &withTransparency, bitmap)) return bitmap;
-    CriticalChunks criticalOnly(bytes, false);
-    if (decodeOnce(bytes, &criticalOnly, bitmap)) return bitmap;
+    for (const Chunks chunks : {Chunks::all, Chunks::criticalAndTransparency, Chunks::critical}) {
+        if (decodeOnce(bytes, chunks, bitmap)) return bitmap;
+    }
     failPng();
 }
 

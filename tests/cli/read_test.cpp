@@ -2,7 +2,9 @@
 // comes late, a non-blocking standard input, and the largest picture the
 // pixel limits allow.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdint>
@@ -59,7 +61,8 @@ std::string le16(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<
 std::string le32(std::uint32_t v) { return le16(v & 0xFFFF) + le16(v >> 16); }
 
 // An 8192 x 8192 32-bit bitmap fills the whole pixel budget, and its file is
-// as big: it is accepted, its pixels all black (a sparse file of zeros).
+// as big: it is accepted, its pixels all black (a sparse file of zeros), and
+// at its peak the program holds no more than the pixels and 32 MiB.
 TEST(Read, TheLargestBitmapThePixelLimitsAllowIsAccepted) {
     ScratchDir dir;
     const std::string path = dir / "huge.bmp";
@@ -71,10 +74,19 @@ TEST(Read, TheLargestBitmapThePixelLimitsAllowIsAccepted) {
     writeBytes(path, header);
     ASSERT_EQ(::truncate(path.c_str(), 54 + std::int64_t{pixelBytes}), 0);
 
-    const RunResult r = runChild({"tiles", path});
-    EXPECT_EQ(r.exitCode, 0) << r;
-    EXPECT_EQ(r.out.find(".db %0"), std::string::npos);
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2304);
+    ScratchDir capture;
+    const pid_t pid = startChild({"tiles", path}, {}, capture / "stdout", capture / "stderr");
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(::wait4(pid, &status, 0, &usage), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << readBytes(capture / "stderr");
+    const std::string out = readBytes(capture / "stdout");
+    EXPECT_EQ(out.find(".db %0"), std::string::npos);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2304);
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's own memory would count
+    EXPECT_LE(static_cast<std::uint64_t>(usage.ru_maxrss) * 1024, std::uint64_t{pixelBytes} + (32u << 20));
+#endif
 }
 
 }  // namespace
