@@ -250,12 +250,22 @@ private:
 };
 
 // The floor of the drag: the same cells repainted in a bare widget, each sent
-// to the X server before the next.
+// to the X server before the next. The widget sits where Image2 sits in a
+// window of Form1's size, as the cost of a window's flush grows with it.
 void BM_FloorBareWidgetRepaint(benchmark::State& state) {
     if (!onRealX(state)) return;
-    BareView view;
-    view.resize(512, 256);
-    waitExposed(view);
+    QWidget window;
+    QRect place;
+    {
+        auto form = shownForm();
+        window.resize(form->size());
+        place = QRect(form->image2()->mapTo(form.get(), QPoint(0, 0)), form->image2()->size());
+    }
+    auto* bare = new BareView;
+    bare->setParent(&window);
+    bare->setGeometry(place);
+    BareView& view = *bare;
+    waitExposed(window);
     view.paintedPixels = 0;
     std::int64_t movements = 0;
     double totalUs = 0;
