@@ -82,7 +82,8 @@ struct SaveHooks {
 //   complete temporary file of that folder (unnamed where the file system
 //   allows it); otherwise the file is written in place, its old bytes read
 //   first and written back if the new write fails;
-// - a FIFO or a character device is written as a stream.
+// - a FIFO with a reader or a character device is written as a stream (a
+//   FIFO nobody reads is refused rather than waited on).
 // Raises "Impossible de créer le fichier %s" when path cannot be created or
 // written (empty name, missing folder, a folder, a write-protected file) and
 // "Erreur d'écriture dans le flux" when writing fails; in both cases an

@@ -229,6 +229,16 @@ TEST(Save, EverySituationKeepsTheOldBytesOrWritesTheNewOnes) {
          [](const ScratchDir& d) { return d / "out.asm"; },
          "write",
          [](const ScratchDir& d, const std::string&) { EXPECT_EQ(d.names(), std::vector<std::string>{}); }},
+        {"a FIFO nobody reads, refused rather than waited on",
+         {},
+         [](const ScratchDir& d) {
+             ::mkfifo((d / "out.fifo").c_str(), 0600);
+             return d / "out.fifo";
+         },
+         "create",
+         [](const ScratchDir& d, const std::string&) {
+             EXPECT_EQ(d.names(), std::vector<std::string>{"out.fifo"});
+         }},
         {"a character device",
          {},
          [](const ScratchDir&) { return std::string("/dev/null"); },
