@@ -91,6 +91,8 @@ def main():
          "empty program", lambda: field(proc, "empty", "ms", "tiles"), 1.5, "ratio"),
         ("tuilage-asm level, whole process", lambda: field(proc, "level", "ms", "level"), "ms",
          "empty program", lambda: field(proc, "empty", "ms", "level"), 1.5, "ratio"),
+        ("tuilage-asm level -o (the safe save)", lambda: field(proc, "level-o", "ms", "level -o"), "ms",
+         "empty program", lambda: field(proc, "empty", "ms", "level -o"), None, "ratio"),
         ("tuilage-asm render -o, whole process", lambda: field(proc, "render", "ms", "render"), "ms",
          "empty program", lambda: field(proc, "empty", "ms", "render"), 1.5, "ratio"),
         ("editor launch -> window mapped", lambda: field(window, "editor", "ms", "start"), "ms",
