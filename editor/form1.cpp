@@ -202,6 +202,7 @@ void TForm1::guarded(Handler&& handler) {
 }
 
 void TForm1::setLabel1(const QString& text) {
+    label1Cell_ = QPoint(-1, -1);
     if (ui->Label1->text() == text) return;
     ui->Label1->setText(text);
     // Fitting the label is most of a drag movement's cost; a text of the same
@@ -263,7 +264,11 @@ void TForm1::FormCreate() { state_.Reset(); }
 void TForm1::Image2MouseMove(int x, int y) {
     const int column = x / tileSize;
     const int row = y / tileSize;
-    setLabel1(QString::number(column) + QLatin1Char(',') + QString::number(row));
+    // Most movements stay in the cell already shown: no text to build or compare.
+    if (label1Cell_ != QPoint(column, row)) {
+        setLabel1(QString::number(column) + QLatin1Char(',') + QString::number(row));
+        label1Cell_ = QPoint(column, row);
+    }
     const bool area = ui->CheckBox1->isChecked();
     const std::uint8_t paint = state_.PaintButton;
     const bool paintsCell = !area && (paint == paintLeft || paint == paintRight);

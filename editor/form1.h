@@ -2,6 +2,7 @@
 // them, and the event handlers that are the program's commands.
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -109,6 +110,8 @@ private:
     LevelEditRecorder recorder_;
     // The width of Label1's text when it was last fitted; -1: never fitted.
     int label1TextWidth_ = -1;
+    // The cell whose "column,row" Label1 shows; (-1, -1) when it shows anything else.
+    QPoint label1Cell_{-1, -1};
 };
 
 }  // namespace tuilage

@@ -114,6 +114,21 @@ TEST_F(LevelFileTest, AFileOfThirtyOneLinesStopsAtRow31WithEarlierRowsDone) {
     EXPECT_EQ(form->image2()->picture().shown(), expected);
 }
 
+// The load shows the file's second line in Label1; the pointer back over the
+// cell it last named must name it again.
+TEST_F(LevelFileTest, TheCellUnderThePointerIsShownAgainAfterALoad) {
+    move(form->image2(), QPoint(27, 36));
+    ASSERT_EQ(label1(), QStringLiteral("3,4"));
+    std::string text;
+    for (int row = 0; row < 32; ++row) text += digitsLine(row) + "\r\n";
+    const std::string file = path("full.txt");
+    writeBytes(file, text);
+    load(file);
+    ASSERT_EQ(label1().toStdString(), digitsLine(1));
+    move(form->image2(), QPoint(28, 37));
+    EXPECT_EQ(label1(), QStringLiteral("3,4"));
+}
+
 TEST_F(LevelFileTest, ABadFieldLeavesEarlierCellsDoneAndLaterOnesUntouched) {
     std::string text;
     for (int row = 0; row < 32; ++row) text += std::string(192, '0') + "\r\n";
