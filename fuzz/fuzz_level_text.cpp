@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         loadLevelCells([&lines](int row) { return lines.line(static_cast<std::size_t>(row)); },
                        [&](int column, int row, std::int32_t value) {
-                           if (!CellMap::inside(column, row) || column + row * levelColumns != cells) std::abort();
+                           if (!CellMap::inside(column, row) || column + row * levelColumns != cells)
+                               std::abort();
                            map.set(column, row, value);
                            ++cells;
                        });

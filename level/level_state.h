@@ -7,8 +7,8 @@
 
 namespace tuilage {
 
-inline constexpr int tileSize = 8;          // a tile and a cell are 8 x 8 pixels
-inline constexpr int sheetTiles = 16;       // the sheet is 16 x 16 tiles
+inline constexpr int tileSize = 8;     // a tile and a cell are 8 x 8 pixels
+inline constexpr int sheetTiles = 16;  // the sheet is 16 x 16 tiles
 inline constexpr int sheetPixels = sheetTiles * tileSize;
 inline constexpr int levelColumns = 64;
 inline constexpr int levelRows = 32;
@@ -22,7 +22,9 @@ inline constexpr std::int32_t tileNumber(std::int32_t column, std::int32_t row) 
 }
 // The inverse, truncated toward zero as the tile numbers may be negative.
 inline constexpr std::int32_t sheetRowOf(std::int32_t tile) { return tile / sheetTiles; }
-inline constexpr std::int32_t sheetColumnOf(std::int32_t tile) { return tile - sheetTiles * sheetRowOf(tile); }
+inline constexpr std::int32_t sheetColumnOf(std::int32_t tile) {
+    return tile - sheetTiles * sheetRowOf(tile);
+}
 
 struct TileSelection {
     std::int32_t column = 0;
@@ -41,7 +43,9 @@ public:
         return column >= 0 && column < levelColumns && row >= 0 && row < levelRows;
     }
     // Outside the map: 0 (nothing is stored there).
-    std::int32_t get(int column, int row) const { return inside(column, row) ? cells_[index(column, row)] : 0; }
+    std::int32_t get(int column, int row) const {
+        return inside(column, row) ? cells_[index(column, row)] : 0;
+    }
     // Outside the map: dropped.
     void set(int column, int row, std::int32_t value) {
         if (inside(column, row)) cells_[index(column, row)] = value;

@@ -15,10 +15,22 @@ void Bitmap::copyRect(const Bitmap& src, const Rect& srcRect, int dstLeft, int d
     // Clip in 64 bits: the rectangle's edges come from tile numbers a file may set.
     std::int64_t sx0 = srcRect.left, sy0 = srcRect.top, sx1 = srcRect.right, sy1 = srcRect.bottom;
     std::int64_t dx0 = dstLeft, dy0 = dstTop;
-    if (sx0 < 0) { dx0 -= sx0; sx0 = 0; }
-    if (sy0 < 0) { dy0 -= sy0; sy0 = 0; }
-    if (dx0 < 0) { sx0 -= dx0; dx0 = 0; }
-    if (dy0 < 0) { sy0 -= dy0; dy0 = 0; }
+    if (sx0 < 0) {
+        dx0 -= sx0;
+        sx0 = 0;
+    }
+    if (sy0 < 0) {
+        dy0 -= sy0;
+        sy0 = 0;
+    }
+    if (dx0 < 0) {
+        sx0 -= dx0;
+        dx0 = 0;
+    }
+    if (dy0 < 0) {
+        sy0 -= dy0;
+        dy0 = 0;
+    }
     sx1 = std::min<std::int64_t>({sx1, src.width_, sx0 + (width_ - dx0)});
     sy1 = std::min<std::int64_t>({sy1, src.height_, sy0 + (height_ - dy0)});
     if (sx1 <= sx0 || sy1 <= sy0) return;
@@ -39,8 +51,14 @@ void Bitmap::drawLine(int x0, int y0, int x1, int y1, Rgb pen) {
     while (x != x1 || y != y1) {
         setPixel(x, y, pen);
         const int e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x += sx; }
-        if (e2 <= dx) { err += dx; y += sy; }
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
     }
 }
 

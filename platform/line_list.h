@@ -12,7 +12,7 @@ namespace tuilage {
 class LineList {
 public:
     static constexpr std::size_t maxFileBytes = std::size_t{1} << 20;  // the text area's capacity
-    static constexpr std::size_t maxLineChars = 4096;                  // what reading one line returns at most
+    static constexpr std::size_t maxLineChars = 4096;  // what reading one line returns at most
 
     void clear() { lines_.clear(); }
     void append(std::string line) { lines_.push_back(std::move(line)); }

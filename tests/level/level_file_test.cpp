@@ -1,7 +1,8 @@
 // The level text file: fields written, fields read from short lines, the load order and its stop.
+#include "level/level_file.h"
+
 #include <gtest/gtest.h>
 
-#include "level/level_file.h"
 #include "platform/error.h"
 #include "platform/line_list.h"
 
@@ -10,8 +11,8 @@ namespace {
 
 TEST(LevelFile, FieldsKeepThreeCharacters) {
     const std::pair<std::int32_t, const char*> cases[] = {
-        {0, "000"}, {7, "007"}, {42, "042"}, {255, "255"}, {300, "300"}, {999, "999"},
-        {-5, "-05"}, {-1, "-01"}, {-99, "-99"}, {-10, "-10"},
+        {0, "000"},   {7, "007"},  {42, "042"}, {255, "255"}, {300, "300"},
+        {999, "999"}, {-5, "-05"}, {-1, "-01"}, {-99, "-99"}, {-10, "-10"},
     };
     for (const auto& [value, field] : cases) {
         EXPECT_EQ(formatField(value), field) << value;

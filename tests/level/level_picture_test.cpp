@@ -1,10 +1,11 @@
 // Tiles drawn into the black-and-white level picture and the two selection marks.
+#include "level/level_picture.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <tuple>
 
-#include "level/level_picture.h"
 #include "platform/decoders.h"
 #include "resources/embedded.h"
 
@@ -13,11 +14,20 @@ namespace {
 
 TEST(LevelPicture, ColoursReduceByLuminance) {
     const std::pair<Rgb, Rgb> cases[] = {
-        {clWhite, clWhite},           {clBlack, clBlack},         {clRed, clBlack},
-        {rgb(128, 0, 0), clBlack},    {clGreen, clBlack},         {clBlue, clBlack},
-        {rgb(128, 128, 128), clWhite}, {rgb(127, 127, 127), clBlack}, {rgb(192, 192, 192), clWhite},
-        {rgb(255, 255, 0), clWhite},  {rgb(0, 255, 255), clWhite}, {rgb(255, 0, 255), clBlack},
-        {rgb(0, 255, 0), clWhite},    {rgb(0, 128, 128), clBlack},
+        {clWhite, clWhite},
+        {clBlack, clBlack},
+        {clRed, clBlack},
+        {rgb(128, 0, 0), clBlack},
+        {clGreen, clBlack},
+        {clBlue, clBlack},
+        {rgb(128, 128, 128), clWhite},
+        {rgb(127, 127, 127), clBlack},
+        {rgb(192, 192, 192), clWhite},
+        {rgb(255, 255, 0), clWhite},
+        {rgb(0, 255, 255), clWhite},
+        {rgb(255, 0, 255), clBlack},
+        {rgb(0, 255, 0), clWhite},
+        {rgb(0, 128, 128), clBlack},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(reduceToBlackWhite(in), out) << std::hex << in;
 }
@@ -167,8 +177,8 @@ TEST(LevelPicture, MarksSetFourteenPixelsEach) {
     drawFirstMark(sheet, {1, 2, 33});
     drawSecondMark(sheet, {15, 15, 255});
     std::set<std::pair<int, int>> green, blue;
-    for (int i = 1; i <= 7; ++i) green.emplace(8 + i, 16);  // top edge, its left corner excluded
-    for (int i = 0; i <= 6; ++i) green.emplace(8, 16 + i);  // left edge, its bottom corner excluded
+    for (int i = 1; i <= 7; ++i) green.emplace(8 + i, 16);    // top edge, its left corner excluded
+    for (int i = 0; i <= 6; ++i) green.emplace(8, 16 + i);    // left edge, its bottom corner excluded
     for (int i = 0; i <= 6; ++i) blue.emplace(127, 120 + i);  // right edge
     for (int i = 1; i <= 7; ++i) blue.emplace(120 + i, 127);  // bottom edge, its left corner excluded
     EXPECT_EQ(pixelsOf(sheet, clGreen), green);

@@ -1,7 +1,7 @@
 // The level map's index, reset, selections and the block stamp with its edges.
-#include <gtest/gtest.h>
-
 #include "level/level_state.h"
+
+#include <gtest/gtest.h>
 
 namespace tuilage {
 namespace {
@@ -23,7 +23,8 @@ TEST(LevelState, MapIsColumnMajor) {
 TEST(LevelState, WritesOutsideTheMapAreDropped) {
     CellMap map;
     const CellMap untouched = map;
-    for (const auto& [c, r] : std::vector<std::pair<int, int>>{{-1, 0}, {0, -1}, {64, 0}, {0, 32}, {-1, -1}, {1000, 1000}}) {
+    for (const auto& [c, r] :
+         std::vector<std::pair<int, int>>{{-1, 0}, {0, -1}, {64, 0}, {0, 32}, {-1, -1}, {1000, 1000}}) {
         map.set(c, r, 7);
     }
     EXPECT_EQ(map, untouched);
@@ -56,8 +57,8 @@ TEST(LevelState, SelectStoresTheTileNumberWithoutRangeCheck) {
 
 struct StampCase {
     const char* name;
-    int c1, r1, c2, r2;  // the two selections
-    int column, row;     // the stamp's target cell
+    int c1, r1, c2, r2;                            // the two selections
+    int column, row;                               // the stamp's target cell
     std::vector<std::tuple<int, int, int>> cells;  // every cell that changes, with its tile
 };
 
@@ -78,17 +79,16 @@ TEST_P(Stamp, SetsExactlyTheBlockInsideTheMap) {
 
 INSTANTIATE_TEST_SUITE_P(
     LevelState, Stamp,
-    ::testing::Values(
-        StampCase{"row", 2, 3, 4, 3, 10, 5, {{10, 5, 50}, {11, 5, 51}, {12, 5, 52}}},
-        StampCase{"square", 1, 1, 2, 2, 0, 0, {{0, 0, 17}, {0, 1, 33}, {1, 0, 18}, {1, 1, 34}}},
-        StampCase{"one_tile", 5, 5, 5, 5, 3, 4, {{3, 4, 85}}},
-        StampCase{"second_left", 3, 1, 2, 4, 0, 0, {}},
-        StampCase{"second_above", 1, 3, 4, 2, 0, 0, {}},
-        StampCase{"overhangs_right", 0, 0, 2, 0, 62, 0, {{62, 0, 0}, {63, 0, 1}}},
-        StampCase{"overhangs_bottom", 0, 0, 0, 2, 5, 31, {{5, 31, 0}}},
-        StampCase{"overhangs_corner", 0, 0, 15, 15, 63, 31, {{63, 31, 0}}},
-        StampCase{"starts_left_above", 0, 0, 1, 1, -1, -1, {{0, 0, 17}}},
-        StampCase{"far_outside", 0, 0, 15, 15, -100, 500, {}}),
+    ::testing::Values(StampCase{"row", 2, 3, 4, 3, 10, 5, {{10, 5, 50}, {11, 5, 51}, {12, 5, 52}}},
+                      StampCase{"square", 1, 1, 2, 2, 0, 0, {{0, 0, 17}, {0, 1, 33}, {1, 0, 18}, {1, 1, 34}}},
+                      StampCase{"one_tile", 5, 5, 5, 5, 3, 4, {{3, 4, 85}}},
+                      StampCase{"second_left", 3, 1, 2, 4, 0, 0, {}},
+                      StampCase{"second_above", 1, 3, 4, 2, 0, 0, {}},
+                      StampCase{"overhangs_right", 0, 0, 2, 0, 62, 0, {{62, 0, 0}, {63, 0, 1}}},
+                      StampCase{"overhangs_bottom", 0, 0, 0, 2, 5, 31, {{5, 31, 0}}},
+                      StampCase{"overhangs_corner", 0, 0, 15, 15, 63, 31, {{63, 31, 0}}},
+                      StampCase{"starts_left_above", 0, 0, 1, 1, -1, -1, {{0, 0, 17}}},
+                      StampCase{"far_outside", 0, 0, 15, 15, -100, 500, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

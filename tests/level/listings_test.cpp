@@ -1,7 +1,8 @@
 // The tile listing over pixel sources and the level listing over the map.
+#include "level/listings.h"
+
 #include <gtest/gtest.h>
 
-#include "level/listings.h"
 #include "platform/line_list.h"
 
 namespace tuilage {
@@ -29,7 +30,7 @@ TEST(TileListing, FlatSheetsGiveFlatLines) {
         {Bitmap(128, 128, clWhite), "     .db %00000000"},
         {Bitmap(128, 128, clBlack), "     .db %11111111"},
         {Bitmap(128, 128, rgb(0, 0, 1)), "     .db %00000000"},  // only exactly 0 is black
-        {Bitmap(), "     .db %00000000"},                         // the emptied sheet
+        {Bitmap(), "     .db %00000000"},                        // the emptied sheet
     };
     for (const auto& c : cases) {
         const auto lines = linesOf(tileListing(c.sheet));

@@ -1,7 +1,7 @@
 // Pixel reads, rectangle copies cut at both pictures' edges, and pen lines.
-#include <gtest/gtest.h>
-
 #include "platform/bitmap.h"
+
+#include <gtest/gtest.h>
 
 namespace tuilage {
 namespace {
@@ -17,7 +17,8 @@ Bitmap numbered(int w, int h) {
 TEST(Bitmap, ReadsOutsideAsNotBlack) {
     const Bitmap b(4, 3, clBlack);
     EXPECT_EQ(b.readPixel(0, 0), clBlack);
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{-1, 0}, {0, -1}, {4, 0}, {0, 3}, {1 << 30, 5}}) {
+    for (const auto& [x, y] :
+         std::vector<std::pair<int, int>>{{-1, 0}, {0, -1}, {4, 0}, {0, 3}, {1 << 30, 5}}) {
         EXPECT_NE(b.readPixel(x, y), 0u) << x << "," << y;
     }
     EXPECT_NE(Bitmap().readPixel(0, 0), 0u);
@@ -31,11 +32,11 @@ TEST(Bitmap, CopyExcludesRightAndBottomAndCutsAtBothEdges) {
         // Expected: the destination pixels that change, as (dx, dy) → source (sx, sy).
         int firstDx, firstDy, lastDx, lastDy, srcX, srcY;
     } cases[] = {
-        {{0, 0, 2, 2}, 1, 1, 1, 1, 2, 2, 0, 0},      // plain 2 x 2, right/bottom excluded
-        {{6, 6, 10, 10}, 0, 0, 0, 0, 1, 1, 6, 6},    // cut at the source's edges
-        {{-2, -2, 2, 2}, 0, 0, 2, 2, 3, 3, 0, 0},    // source left of 0 shifts the destination
-        {{0, 0, 4, 4}, -1, -1, 0, 0, 2, 2, 1, 1},    // cut at the destination's edges
-        {{0, 0, 8, 8}, 3, 3, 3, 3, 3, 3, 0, 0},      // destination 4 x 4: only its corner
+        {{0, 0, 2, 2}, 1, 1, 1, 1, 2, 2, 0, 0},    // plain 2 x 2, right/bottom excluded
+        {{6, 6, 10, 10}, 0, 0, 0, 0, 1, 1, 6, 6},  // cut at the source's edges
+        {{-2, -2, 2, 2}, 0, 0, 2, 2, 3, 3, 0, 0},  // source left of 0 shifts the destination
+        {{0, 0, 4, 4}, -1, -1, 0, 0, 2, 2, 1, 1},  // cut at the destination's edges
+        {{0, 0, 8, 8}, 3, 3, 3, 3, 3, 3, 0, 0},    // destination 4 x 4: only its corner
     };
     for (const auto& c : cases) {
         Bitmap dst(4, 4, clWhite);
@@ -44,8 +45,8 @@ TEST(Bitmap, CopyExcludesRightAndBottomAndCutsAtBothEdges) {
             for (int x = 0; x < 4; ++x) {
                 const bool inside = x >= c.firstDx && x <= c.lastDx && y >= c.firstDy && y <= c.lastDy;
                 const Rgb want = inside ? rgb(c.srcX + x - c.firstDx, c.srcY + y - c.firstDy, 1) : clWhite;
-                EXPECT_EQ(dst.readPixel(x, y), want) << "case from " << c.from.left << "," << c.from.top
-                                                     << " pixel " << x << "," << y;
+                EXPECT_EQ(dst.readPixel(x, y), want)
+                    << "case from " << c.from.left << "," << c.from.top << " pixel " << x << "," << y;
             }
         }
     }
@@ -54,7 +55,8 @@ TEST(Bitmap, CopyExcludesRightAndBottomAndCutsAtBothEdges) {
 TEST(Bitmap, CopyOfEmptyOrFarRectanglesChangesNothing) {
     const Bitmap src = numbered(8, 8);
     const Bitmap blank(4, 4, clWhite);
-    for (const Rect r : {Rect{2, 2, 2, 5}, Rect{5, 5, 2, 2}, Rect{100, 0, 108, 8}, Rect{-50, -50, -42, -42}}) {
+    for (const Rect r :
+         {Rect{2, 2, 2, 5}, Rect{5, 5, 2, 2}, Rect{100, 0, 108, 8}, Rect{-50, -50, -42, -42}}) {
         Bitmap dst = blank;
         dst.copyRect(src, r, 0, 0);
         EXPECT_EQ(dst, blank);

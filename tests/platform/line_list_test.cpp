@@ -1,4 +1,6 @@
 // The text area's line list: line ends, reading lines, capped loading and the atomic save.
+#include "platform/line_list.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -7,7 +9,6 @@
 #include <csignal>
 
 #include "platform/error.h"
-#include "platform/line_list.h"
 #include "support/files.h"
 
 namespace tuilage {
@@ -182,11 +183,7 @@ TEST(LineList, SaveThatCannotCreateLeavesTheOldFile) {
     ::chmod(protectedFile.c_str(), 0444);
     std::filesystem::create_directory(dir / "folder");
     const std::string cases[] = {
-        "",
-        dir / "missing/level.txt",
-        protectedFile,
-        dir / "folder",
-        dir / "folder" + "/",
+        "", dir / "missing/level.txt", protectedFile, dir / "folder", dir / "folder" + "/",
     };
     LineList list;
     list.append("new");
@@ -207,7 +204,7 @@ TEST(LineList, FailedWriteLeavesTheOldFileUntouched) {
     LineList list;
     for (int i = 0; i < 32; ++i) list.append(std::string(192, '1'));
 
-    rlimit saved {};
+    rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = saved;

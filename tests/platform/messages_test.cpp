@@ -1,7 +1,7 @@
 // The error box's text rules and the message formatting.
-#include <gtest/gtest.h>
-
 #include "platform/messages.h"
+
+#include <gtest/gtest.h>
 
 namespace tuilage {
 namespace {
@@ -33,12 +33,9 @@ TEST(Messages, FullStopOnlyAfterCharactersThatSortAfterTheStop) {
 
 TEST(Messages, ApplicationTitleFromTheProgramFile) {
     const std::pair<const char*, const char*> cases[] = {
-        {"/usr/bin/tuilage", "tuilage"},
-        {"tuilage", "tuilage"},
-        {"/opt/x/Tuilage.exe", "Tuilage"},
-        {"./TUILAGE", "Tuilage"},
-        {"/a.b/Project1.v2.exe", "Project1"},
-        {"", ""},
+        {"/usr/bin/tuilage", "tuilage"},      {"tuilage", "tuilage"},
+        {"/opt/x/Tuilage.exe", "Tuilage"},    {"./TUILAGE", "Tuilage"},
+        {"/a.b/Project1.v2.exe", "Project1"}, {"", ""},
     };
     for (const auto& [path, title] : cases) EXPECT_EQ(applicationTitle(path), title) << path;
 }

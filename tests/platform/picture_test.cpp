@@ -1,8 +1,9 @@
 // Loading a picture by its extension: which names reach which decoder, and the errors before any read.
+#include "platform/picture.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/error.h"
-#include "platform/picture.h"
 #include "support/files.h"
 
 namespace tuilage {
@@ -19,8 +20,8 @@ std::string errorOf(const std::string& path) {
 
 TEST(Picture, UnknownExtensionsAreRefusedAsWritten) {
     const std::pair<std::string, std::string> cases[] = {
-        {"sheet.jpg", "jpg"},   {"sheet.JPEG", "JPEG"}, {"sheet.Gif", "Gif"}, {"", ""},
-        {"noextension", ""},    {"dir.bmp/sheet", ""},  {"sheet.bmp.txt", "txt"}, {"sheet.", ""},
+        {"sheet.jpg", "jpg"}, {"sheet.JPEG", "JPEG"}, {"sheet.Gif", "Gif"},     {"", ""},
+        {"noextension", ""},  {"dir.bmp/sheet", ""},  {"sheet.bmp.txt", "txt"}, {"sheet.", ""},
     };
     for (const auto& [path, shown] : cases) {
         EXPECT_EQ(errorOf(path), "Extension de fichier graphique inconnue (." + shown + ")") << path;
