@@ -290,12 +290,12 @@ struct LevelFiles {
     QTemporaryDir dir;
     std::string a = dir.filePath(QStringLiteral("a.txt")).toStdString();
     std::string b = dir.filePath(QStringLiteral("b.txt")).toStdString();
-    QString textOfA;
+    QString textOfA, textOfB;
 
     LevelFiles() {
         std::mt19937 random(7);
         std::ofstream outA(a, std::ios::binary), outB(b, std::ios::binary);
-        std::string lines;
+        std::string lines, linesOfB;
         for (int row = 0; row < 32; ++row) {
             for (int column = 0; column < 64; ++column) {
                 const unsigned v = random() % 256, w = (v + 1 + random() % 255) % 256;
@@ -306,12 +306,15 @@ struct LevelFiles {
                 outA << field(v);
                 outB << field(w);
                 lines += field(v);
+                linesOfB += field(w);
             }
             outA << "\r\n";
             outB << "\r\n";
             lines += '\n';
+            linesOfB += '\n';
         }
         textOfA = QString::fromLatin1(lines.data(), static_cast<qsizetype>(lines.size()));
+        textOfB = QString::fromLatin1(linesOfB.data(), static_cast<qsizetype>(linesOfB.size()));
     }
 };
 
@@ -353,8 +356,9 @@ void BM_LoadFullLevelFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFullLevelFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Its floor: the same 32 lines put into Memo1 with setPlainText, and the
-// whole level view repainted, until the pixels have reached the X server.
+// Its floor: the same 32 lines put with setPlainText into Memo1, which holds
+// the other file's lines as it does in the load, and the whole level view
+// repainted, until the pixels have reached the X server.
 void BM_FloorSetPlainTextAndLevelRepaint(benchmark::State& state) {
     LevelFiles files;
     auto form = shownForm();
@@ -363,12 +367,12 @@ void BM_FloorSetPlainTextAndLevelRepaint(benchmark::State& state) {
     double paintedPixels = 0;
     std::int64_t loads = 0;
     view.takePaintedRegion();
+    const QString* text = &files.textOfB;
+    memo.setPlainText(*text);
+    settle();
     for (auto _ : state) {
-        state.PauseTiming();
-        memo.clear();
-        settle();
-        state.ResumeTiming();
-        memo.setPlainText(files.textOfA);
+        text = text == &files.textOfA ? &files.textOfB : &files.textOfA;
+        memo.setPlainText(*text);
         view.update();
         settle();
         state.PauseTiming();

@@ -304,8 +304,14 @@ void TForm1::Button4Click() {
 
 void TForm1::loadLevel(const std::string& path) {
     Memo& memo = *ui->Memo1;
-    memo.clearLines();
-    memo.loadFromFile(path);
+    // The lines replace the text at once; only a file that cannot be read
+    // leaves the text area empty, without a layout of the emptied text first.
+    try {
+        memo.loadFromFile(path);
+    } catch (...) {
+        memo.clearLines();
+        throw;
+    }
     setLabel1(QString::fromLatin1(memo.line(1)));
 
     // The load is one step, also when a bad field stops it.

@@ -2,6 +2,7 @@
 #include "level/level_edit.h"
 
 #include <algorithm>
+#include <array>
 
 namespace tuilage {
 
@@ -15,18 +16,21 @@ bool insidePicture(const Bitmap& picture, int column, int row) {
 
 CellPixels readCell(const Bitmap& picture, int column, int row) {
     CellPixels cell;
-    bool twoColours = true;
+    // Without branches: a load reads every cell twice, and its pixels are
+    // random enough to make each test a wrong guess half the time.
+    // c + 1 keeps no bit of 1..23 only for black (0) and white (0xFFFFFF).
+    std::uint32_t other = 0;
     for (int y = 0; y < tileSize; ++y) {
         const Rgb* line = picture.row(row * tileSize + y) + column * tileSize;
+        std::uint32_t blackBits = 0;
         for (int x = 0; x < tileSize; ++x) {
-            if (line[x] == clBlack) {
-                cell.black |= std::uint64_t{1} << (y * tileSize + x);
-            } else if (line[x] != clWhite) {
-                twoColours = false;
-            }
+            const Rgb c = line[x];
+            blackBits |= static_cast<std::uint32_t>(c == clBlack) << x;
+            other |= ((c + 1u) & 0x00FFFFFEu) | (c >> 24);
         }
+        cell.black |= std::uint64_t{blackBits} << (y * tileSize);
     }
-    if (!twoColours) {
+    if (other != 0) {
         cell.black = 0;
         cell.exact.reserve(cellPixelCount);
         for (int y = 0; y < tileSize; ++y) {
@@ -65,13 +69,26 @@ LevelEdit LevelEdit::between(const CellMap& mapBefore, const Bitmap& pictureBefo
     LevelEdit edit;
     const bool sameSize =
         pictureBefore.width() == pictureAfter.width() && pictureBefore.height() == pictureAfter.height();
+    // The changed cells counted first, so that a load's 2048 changes are
+    // stored without the vector growing eleven times under them.
+    std::array<bool, levelCells> changed{};
+    std::size_t count = 0;
     for (int column = 0; column < levelColumns; ++column) {
         for (int row = 0; row < levelRows; ++row) {
             const bool pixels = sameSize && insidePicture(pictureAfter, column, row);
             const bool pixelsChanged = pixels && !samePixels(pictureBefore, pictureAfter, column, row);
+            const bool cellChanged = mapBefore.get(column, row) != mapAfter.get(column, row) || pixelsChanged;
+            changed[static_cast<std::size_t>(CellMap::index(column, row))] = cellChanged;
+            count += cellChanged;
+        }
+    }
+    edit.changes_.reserve(count);
+    for (int column = 0; column < levelColumns; ++column) {
+        for (int row = 0; row < levelRows; ++row) {
+            if (!changed[static_cast<std::size_t>(CellMap::index(column, row))]) continue;
+            const bool pixels = sameSize && insidePicture(pictureAfter, column, row);
             const std::int32_t before = mapBefore.get(column, row);
             const std::int32_t after = mapAfter.get(column, row);
-            if (before == after && !pixelsChanged) continue;
             CellChange change{column, row, before, after, {}, {}};
             if (pixels) {
                 change.pixelsBefore = readCell(pictureBefore, column, row);

@@ -24,10 +24,13 @@ TEST(LevelEditTest, KeepsOnlyChangedCellsAndUndoesAndRedoesThemExactly) {
     after.map.set(0, 0, 17);
     after.picture.setPixel(63 * 8 + 7, 31 * 8 + 7, clBlack);
     after.picture.setPixel(10 * 8, 3 * 8, clRed);
+    // Colours a hair from white and from black must be kept as they are, too.
+    after.picture.setPixel(20 * 8 + 3, 7 * 8, rgb(255, 255, 254));
+    after.picture.setPixel(21 * 8 + 7, 7 * 8 + 7, rgb(0, 0, 1));
     after.map.set(5, 5, -5);
 
     const LevelEdit edit = LevelEdit::between(before.map, before.picture, after.map, after.picture);
-    ASSERT_EQ(edit.changes().size(), 4u);
+    ASSERT_EQ(edit.changes().size(), 6u);
 
     LevelPair state = after;
     const Rect undone = edit.undo(state.map, state.picture);
