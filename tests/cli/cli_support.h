@@ -21,4 +21,18 @@ inline RunResult runAsm(const std::vector<std::string>& args, const std::string&
     return runProgram(argv, stdinPath, stdoutPath);
 }
 
+// tuilage-asm started the way a hostile setting starts it.
+inline pid_t startAsm(const std::vector<std::string>& args, const ChildSetting& how,
+                      const std::string& outFile, const std::string& errFile) {
+    std::vector<std::string> argv{asmPath};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return startProgram(argv, how, outFile, errFile);
+}
+
+inline RunResult runAsm(const std::vector<std::string>& args, const ChildSetting& how) {
+    std::vector<std::string> argv{asmPath};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runProgram(argv, how);
+}
+
 }  // namespace tuilage::test

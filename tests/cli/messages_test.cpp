@@ -3,7 +3,7 @@
 // or forges a line, and running out of memory is said in French.
 #include <gtest/gtest.h>
 
-#include "cli/child.h"
+#include "cli/cli_support.h"
 
 namespace tuilage::test {
 namespace {
@@ -37,7 +37,7 @@ TEST(Messages, ControlCharactersAreWrittenEscaped) {
          "Impossible d'ouvrir le fichier " + dir.path().string() + "/caf\xc3\xa9\\xff.bmp."},
     };
     for (const Case& c : table) {
-        const RunResult r = runChild(c.args);
+        const RunResult r = runAsm(c.args);
         EXPECT_EQ(r.exitCode, 1) << r;
         EXPECT_EQ(r.err, "tuilage-asm: " + c.err + "\n");
     }
@@ -54,9 +54,9 @@ TEST(Messages, OutOfMemoryIsSaidInFrench) {
                          std::string("\0\x20\0\0\0\x20\0\0\x01\0\x20\0", 12) + std::string(24, '\0');
     writeBytes(path, header);
     ASSERT_EQ(::truncate(path.c_str(), 54 + (std::int64_t{1} << 28)), 0);
-    Child how;
+    ChildSetting how;
     how.memoryLimit = std::uint64_t{128} << 20;
-    const RunResult r = runChild({"tiles", path}, how);
+    const RunResult r = runAsm({"tiles", path}, how);
     EXPECT_EQ(r.exitCode, 1) << r;
     EXPECT_EQ(r.err, "tuilage-asm: Mémoire insuffisante.\n");
 }

@@ -1,6 +1,7 @@
 // tuilage-asm reading what is not a plain small file: a FIFO whose writer
 // comes late, a non-blocking standard input, and the largest picture the
 // pixel limits allow.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -10,7 +11,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "cli/child.h"
+#include "cli/cli_support.h"
 
 namespace tuilage::test {
 namespace {
@@ -36,7 +37,7 @@ TEST(Read, AFifoWaitsForItsWriterAndReadsToTheEnd) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         writeLate(::open(fifo.c_str(), O_WRONLY), readBytes(goodLevel));
     });
-    const RunResult r = runChild({"level", fifo});
+    const RunResult r = runAsm({"level", fifo});
     writer.join();
     EXPECT_EQ(r.exitCode, 0) << r;
     EXPECT_EQ(r.out, readBytes(levelDir + "/varied.asm"));
@@ -45,14 +46,14 @@ TEST(Read, AFifoWaitsForItsWriterAndReadsToTheEnd) {
 TEST(Read, ANonBlockingStandardInputIsWaitedOn) {
     int ends[2];
     ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
-    Child how;
+    ChildSetting how;
     how.stdinFd = ends[0];
     how.nonBlockingStdin = true;
     ScratchDir capture;
-    const pid_t pid = startChild({"level", "-"}, how, capture / "stdout", capture / "stderr");
+    const pid_t pid = startAsm({"level", "-"}, how, capture / "stdout", capture / "stderr");
     ::close(ends[0]);
     writeLate(ends[1], readBytes(goodLevel));
-    const RunResult r = waitChild(pid, capture / "stdout", capture / "stderr");
+    const RunResult r = waitProgram(pid, capture / "stdout", capture / "stderr");
     EXPECT_EQ(r.exitCode, 0) << r;
     EXPECT_EQ(r.out, readBytes(levelDir + "/varied.asm"));
 }
@@ -75,7 +76,7 @@ TEST(Read, TheLargestBitmapThePixelLimitsAllowIsAccepted) {
     ASSERT_EQ(::truncate(path.c_str(), 54 + std::int64_t{pixelBytes}), 0);
 
     ScratchDir capture;
-    const pid_t pid = startChild({"tiles", path}, {}, capture / "stdout", capture / "stderr");
+    const pid_t pid = startAsm({"tiles", path}, {}, capture / "stdout", capture / "stderr");
     int status = 0;
     rusage usage{};
     ASSERT_EQ(::wait4(pid, &status, 0, &usage), pid);

@@ -16,7 +16,7 @@
 #include <functional>
 #include <random>
 
-#include "cli/child.h"
+#include "cli/cli_support.h"
 
 namespace tuilage::test {
 namespace {
@@ -48,7 +48,7 @@ void openToAll(const ScratchDir& dir) { ::chmod(dir.path().c_str(), 0755); }
 
 struct SaveCase {
     std::string name;
-    Child how;
+    ChildSetting how;
     // Prepares the folder and returns the -o argument.
     std::function<std::string(const ScratchDir&)> setup;
     std::string error;  // empty: the save succeeds; "create" or "write": which text
@@ -248,7 +248,7 @@ TEST(Save, EverySituationKeepsTheOldBytesOrWritesTheNewOnes) {
     for (const SaveCase& c : table) {
         ScratchDir dir;
         const std::string out = c.setup(dir);
-        const RunResult r = runChild({"level", goodLevel, "-o", out}, c.how);
+        const RunResult r = runAsm({"level", goodLevel, "-o", out}, c.how);
         if (c.error.empty()) {
             EXPECT_EQ(r.exitCode, 0) << c.name << "\n" << r;
             EXPECT_EQ(r.err, "") << c.name;
@@ -275,7 +275,7 @@ TEST(Save, AForeignLinkInASharedFolderIsNotFollowedWhereTheKernelForbidsIt) {
     const std::string link = dir / "shared/out.asm";
     fs::create_symlink(dir / "precious", link);
     ASSERT_EQ(::lchown(link.c_str(), nobody, nobody), 0);
-    const RunResult r = runChild({"level", goodLevel, "-o", link});
+    const RunResult r = runAsm({"level", goodLevel, "-o", link});
     EXPECT_EQ(r.exitCode, 1) << r;
     EXPECT_EQ(r.err, "tuilage-asm: Impossible de créer le fichier " + link + ".\n");
     EXPECT_EQ(readBytes(dir / "precious"), oldBytes);
@@ -301,7 +301,7 @@ void killSavesAtRandom(const std::string& old, bool secondName, const std::vecto
     prepare();
     timespec start{}, end{};
     ::clock_gettime(CLOCK_MONOTONIC, &start);
-    for (int i = 0; i < 20; ++i) ASSERT_EQ(runChild({"level", goodLevel, "-o", out}).exitCode, 0);
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(runAsm({"level", goodLevel, "-o", out}).exitCode, 0);
     ::clock_gettime(CLOCK_MONOTONIC, &end);
     const long spanMicros =
         std::max(100L, ((end.tv_sec - start.tv_sec) * 1000000L + (end.tv_nsec - start.tv_nsec) / 1000) / 20);
@@ -318,7 +318,7 @@ void killSavesAtRandom(const std::string& old, bool secondName, const std::vecto
             prepare();
         }
         const pid_t pid =
-            startChild({"level", goodLevel, "-o", out}, {}, capture / "stdout", capture / "stderr");
+            startAsm({"level", goodLevel, "-o", out}, {}, capture / "stdout", capture / "stderr");
         const timespec wait{0, static_cast<long>(random() % static_cast<unsigned long>(spanMicros)) * 1000};
         ::nanosleep(&wait, nullptr);
         ::kill(pid, signals[static_cast<std::size_t>(i) % signals.size()]);

@@ -2,6 +2,8 @@
 #include "support/process.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,30 +23,45 @@ std::ostream& operator<<(std::ostream& os, const RunResult& r) {
 
 std::string builtProgram(const std::string& name) { return std::string(TUILAGE_BIN_DIR) + "/" + name; }
 
-RunResult runProgram(const std::vector<std::string>& argv, const std::string& stdinPath,
-                     const std::string& stdoutPath) {
-    ScratchDir capture;
-    const std::string outFile = stdoutPath.empty() ? capture / "stdout" : stdoutPath;
-    const std::string errFile = capture / "stderr";
+namespace {
+
+bool limit(int resource, rlim_t value) {
+    if (value == RLIM_INFINITY) return true;
+    const rlimit set{value, value};
+    return ::setrlimit(resource, &set) == 0;
+}
+
+}  // namespace
+
+pid_t startProgram(const std::vector<std::string>& argv, const ChildSetting& how, const std::string& outFile,
+                   const std::string& errFile) {
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-
     const pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        // The capture files first, so that they exist even when stdin cannot be opened.
-        const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int in = ::open(stdinPath.c_str(), O_RDONLY);
-        if (in < 0 || out < 0 || err < 0) ::_exit(126);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        ::alarm(60);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
+    if (pid != 0) return pid;
+    // The capture files first, so that they exist even when stdin cannot be opened.
+    const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int in = how.stdinFd >= 0 ? how.stdinFd : ::open(how.stdinPath.c_str(), O_RDONLY);
+    if (in < 0 || out < 0 || err < 0) ::_exit(126);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    if (how.nonBlockingStdin) ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
+    ::signal(SIGXFSZ, SIG_DFL);
+    if (!limit(RLIMIT_FSIZE, how.fileLimit) || !limit(RLIMIT_AS, how.memoryLimit)) ::_exit(126);
+    if (how.asNobody && (::setgroups(0, nullptr) != 0 || ::setresgid(nobodyId, nobodyId, nobodyId) != 0 ||
+                         ::setresuid(nobodyId, nobodyId, nobodyId) != 0)) {
+        ::_exit(126);
     }
+    ::alarm(60);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+}
+
+RunResult waitProgram(pid_t pid, const std::string& outFile, const std::string& errFile) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) throw std::runtime_error("waitpid failed");
@@ -52,9 +69,24 @@ RunResult runProgram(const std::vector<std::string>& argv, const std::string& st
     RunResult result;
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-    if (stdoutPath.empty()) result.out = readBytes(outFile);
+    if (!outFile.empty()) result.out = readBytes(outFile);
     result.err = readBytes(errFile);
     return result;
+}
+
+RunResult runProgram(const std::vector<std::string>& argv, const ChildSetting& how,
+                     const std::string& stdoutPath) {
+    ScratchDir capture;
+    const std::string outFile = stdoutPath.empty() ? capture / "stdout" : stdoutPath;
+    const std::string errFile = capture / "stderr";
+    return waitProgram(startProgram(argv, how, outFile, errFile), stdoutPath.empty() ? outFile : "", errFile);
+}
+
+RunResult runProgram(const std::vector<std::string>& argv, const std::string& stdinPath,
+                     const std::string& stdoutPath) {
+    ChildSetting how;
+    how.stdinPath = stdinPath;
+    return runProgram(argv, how, stdoutPath);
 }
 
 }  // namespace tuilage::test
