@@ -36,12 +36,27 @@ std::string_view readField(std::string_view line, int column) {
     return line.substr(start, fieldWidth);
 }
 
+namespace {
+
+// The usual field, three decimal digits, read without the general conversion.
+bool threeDigits(std::string_view field) {
+    return field.size() == 3 && static_cast<unsigned char>(field[0] - '0') < 10 &&
+           static_cast<unsigned char>(field[1] - '0') < 10 && static_cast<unsigned char>(field[2] - '0') < 10;
+}
+
+std::int32_t fieldValue(std::string_view field) {
+    return (field[0] - '0') * 100 + (field[1] - '0') * 10 + (field[2] - '0');
+}
+
+}  // namespace
+
 void loadLevelCells(const std::function<std::string_view(int)>& lineAt,
                     const std::function<void(int, int, std::int32_t)>& store) {
     for (int row = 0; row < levelRows; ++row) {
         const std::string_view line = lineAt(row);
         for (int column = 0; column < levelColumns; ++column) {
-            store(column, row, textToInt(readField(line, column)));
+            const std::string_view field = readField(line, column);
+            store(column, row, threeDigits(field) ? fieldValue(field) : textToInt(field));
         }
     }
 }
