@@ -83,28 +83,34 @@ std::vector<std::uint8_t> writePng(std::uint32_t width, std::uint32_t height, bo
                              static_cast<std::uint8_t>(bilevel ? 0 : 2), 0, 0, 0});
     putChunk(out, "IHDR", ihdr.data(), ihdr.size());
 
-    // The IDAT's data deflated straight after its length and type, which are
-    // filled in at the end: no copy of the rows, no second buffer. zlib's
-    // fastest level: on level pictures a sixth of the default level's time
-    // and a smaller file than run-length matching; memory level 6 as fast as
-    // the default, with a quarter of its hash table's pages to touch.
+    // zlib's fastest level: on level pictures a sixth of the default level's
+    // time and a smaller file than run-length matching; memory level 6 as fast
+    // as the default, with a quarter of its hash table's pages to touch.
     Deflater z;
     if (deflateInit2(&z.stream, Z_BEST_SPEED, Z_DEFLATED, 15, 6, Z_DEFAULT_STRATEGY) != Z_OK) failPng();
     z.open = true;
+    // The deflated data lands straight after the IDAT's length and type, filled in at the end.
     const std::size_t filteredSize = (stride + 1) * height;
     const std::size_t idatAt = out.size();
     out.resize(idatAt + 8 + deflateBound(&z.stream, static_cast<uLong>(filteredSize)));
     z.stream.next_out = out.data() + idatAt + 8;
     z.stream.avail_out = static_cast<uInt>(std::min<std::size_t>(out.size() - idatAt - 8, 0xFFFFFFFFu));
-    // Every row behind filter type 0 (none).
-    Bytef none = 0;
-    for (std::size_t y = 0; y < height; ++y) {
-        z.stream.next_in = &none;
-        z.stream.avail_in = 1;
-        if (deflate(&z.stream, Z_NO_FLUSH) != Z_OK) failPng();
-        for (std::size_t done = 0; done < stride;) {
-            const std::size_t part = std::min<std::size_t>(stride - done, 1u << 30);
-            z.stream.next_in = const_cast<Bytef*>(rows + y * stride + done);
+    // Rows behind their filter byte (0, none), as many as 64 KiB hold, deflated
+    // in one call: fed row by row, zlib spends a fifth more on its calls than on
+    // the rows (a level picture is one call).
+    const std::size_t rowsAtOnce = std::max<std::size_t>(1, (std::size_t{64} << 10) / (stride + 1));
+    std::vector<std::uint8_t> block;
+    for (std::size_t first = 0; first < height; first += rowsAtOnce) {
+        const std::size_t count = std::min<std::size_t>(rowsAtOnce, height - first);
+        block.resize(count * (stride + 1));
+        for (std::size_t y = 0; y < count; ++y) {
+            std::uint8_t* row = block.data() + y * (stride + 1);
+            row[0] = 0;
+            std::copy_n(rows + (first + y) * stride, stride, row + 1);
+        }
+        for (std::size_t done = 0; done < block.size();) {
+            const std::size_t part = std::min<std::size_t>(block.size() - done, 1u << 30);
+            z.stream.next_in = block.data() + done;
             z.stream.avail_in = static_cast<uInt>(part);
             if (deflate(&z.stream, Z_NO_FLUSH) != Z_OK || z.stream.avail_in != 0) failPng();
             done += part;
