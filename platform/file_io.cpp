@@ -210,15 +210,27 @@ int linkAndRename(const std::string& from, int folder, const std::string& name, 
     // Left uninitialised: the child touches a page or two, zeroing would touch all sixteen.
     constexpr std::size_t stackBytes = 64 * 1024;
     const std::unique_ptr<unsigned char[]> stack(new unsigned char[stackBytes]);
+    // The child on this CPU, which this process leaves to it while it waits:
+    // put on another, idle one, it would wait for that CPU to wake, then this
+    // one for its own. The old set comes back once the child is done.
+    cpu_set_t allowed, here;
+    const int cpu = ::sched_getcpu();
+    const bool pinned =
+        cpu >= 0 && cpu < CPU_SETSIZE && ::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && [&] {
+            CPU_ZERO(&here);
+            CPU_SET(cpu, &here);
+            return ::sched_setaffinity(0, sizeof here, &here) == 0;
+        }();
     // No exit signal, so no SIGCHLD reaches a handler the program may have for its own children.
     const pid_t child = ::clone(runLinkSteps, stack.get() + stackBytes, CLONE_VM | CLONE_VFORK, &steps);
     if (child < 0) {
         runLinkSteps(&steps);  // a system without clone: the same steps here
-        return steps.error;
+    } else {
+        int status = 0;
+        while (::waitpid(child, &status, __WCLONE) < 0 && errno == EINTR) {
+        }
     }
-    int status = 0;
-    while (::waitpid(child, &status, __WCLONE) < 0 && errno == EINTR) {
-    }
+    if (pinned) ::sched_setaffinity(0, sizeof allowed, &allowed);
     return steps.error;
 }
 
