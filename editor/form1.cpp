@@ -277,10 +277,18 @@ void TForm1::Image2MouseMove(int x, int y) {
     if ((paintsCell || stamps) && !recorder_.recording()) beginStep();
     if (paintsCell) {
         const TileSelection& selection = paint == paintLeft ? state_.FirstSelection : state_.SecondSelection;
+        recorder_.aboutToChange(column, row, state_.LevelMap, ui->Image2->picture().shown());
         ui->Image2->changed(copyToLevel(ui->Image3->convertToBitmap(), tileRect(selection),
                                         ui->Image2->convertToBitmap(), column * tileSize, row * tileSize));
         state_.paintCell(column, row, selection);
     } else if (stamps) {
+        const TileSelection& first = state_.FirstSelection;
+        const TileSelection& second = state_.SecondSelection;
+        if (second.column >= first.column && second.row >= first.row) {
+            recorder_.aboutToChange(column, row, std::int64_t{second.column} - first.column + 1,
+                                    std::int64_t{second.row} - first.row + 1, state_.LevelMap,
+                                    ui->Image2->picture().shown());
+        }
         ui->Image2->changed(drawArea(ui->Image3->convertToBitmap(), ui->Image2->convertToBitmap(), column,
                                      row, state_.FirstSelection, state_.SecondSelection));
         state_.stampArea(column, row);
@@ -338,6 +346,7 @@ void TForm1::loadLevel(const std::string& path) {
         },
         [&](int column, int row, std::int32_t value) {
             if (!drawer) drawer.emplace(ui->Image3->convertToBitmap());
+            recorder_.aboutToChange(column, row, state_.LevelMap, level);
             repaint.add(drawer->draw(level, column, row, value));
             state_.setCell(column, row, value);
         });
@@ -353,7 +362,7 @@ void TForm1::Button5Click() {
 
 void TForm1::beginStep() {
     if (state_.LevelListed) return;
-    recorder_.begin(state_.LevelMap, ui->Image2->picture().shown());
+    recorder_.begin(ui->Image2->picture().shown());
 }
 
 // Runs where an error may be on its way (a stopped load): it raises nothing,

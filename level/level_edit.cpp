@@ -119,16 +119,61 @@ Rect LevelEdit::undo(CellMap& map, Bitmap& picture) const { return apply(map, pi
 
 Rect LevelEdit::redo(CellMap& map, Bitmap& picture) const { return apply(map, picture, true); }
 
-void LevelEditRecorder::begin(const CellMap& map, const Bitmap& picture) {
-    map_ = map;
-    picture_ = picture;
+void LevelEditRecorder::begin(const Bitmap& picture) {
+    recording_ = false;
+    // A load tells of every cell: room for all of them, kept from step to step.
+    told_.assign(levelCells, false);
+    cells_.clear();
+    cells_.reserve(levelCells);
+    width_ = picture.width();
+    height_ = picture.height();
     recording_ = true;
+}
+
+void LevelEditRecorder::aboutToChange(int column, int row, const CellMap& map, const Bitmap& picture) {
+    if (!recording_ || column < 0 || column >= levelColumns || row < 0 || row >= levelRows) return;
+    const auto i = static_cast<std::size_t>(CellMap::index(column, row));
+    if (told_[i]) return;
+    CellChange cell{column, row, map.get(column, row), 0, {}, {}};
+    if (insidePicture(picture, column, row)) cell.pixelsBefore = readCell(picture, column, row);
+    cells_.push_back(std::move(cell));
+    told_[i] = true;
+}
+
+void LevelEditRecorder::aboutToChange(int column, int row, std::int64_t columns, std::int64_t rows,
+                                      const CellMap& map, const Bitmap& picture) {
+    const int right =
+        static_cast<int>(std::clamp<std::int64_t>(std::int64_t{column} + columns, 0, levelColumns));
+    const int bottom = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{row} + rows, 0, levelRows));
+    for (int c = std::max(column, 0); c < right; ++c) {
+        for (int r = std::max(row, 0); r < bottom; ++r) aboutToChange(c, r, map, picture);
+    }
 }
 
 LevelEdit LevelEditRecorder::finish(const CellMap& map, const Bitmap& picture) {
     if (!recording_) return {};
     recording_ = false;
-    return LevelEdit::between(map_, picture_, map, picture);
+    // Pixels are compared only on a picture of the size the step started on.
+    const bool sameSize = picture.width() == width_ && picture.height() == height_;
+    std::size_t count = 0;
+    for (CellChange& cell : cells_) {
+        cell.after = map.get(cell.column, cell.row);
+        const bool pixels = sameSize && insidePicture(picture, cell.column, cell.row);
+        if (pixels) {
+            cell.pixelsAfter = readCell(picture, cell.column, cell.row);
+        } else {
+            cell.pixelsBefore = {};
+        }
+        count += cell.before != cell.after || cell.pixelsBefore != cell.pixelsAfter;
+    }
+    LevelEdit edit;
+    edit.changes_.reserve(count);
+    for (CellChange& cell : cells_) {
+        if (cell.before != cell.after || cell.pixelsBefore != cell.pixelsAfter)
+            edit.changes_.push_back(std::move(cell));
+    }
+    cells_.clear();
+    return edit;
 }
 
 }  // namespace tuilage

@@ -27,6 +27,8 @@ struct CellChange {
     CellPixels pixelsAfter;
 };
 
+class LevelEditRecorder;
+
 class LevelEdit {
 public:
     // The cells of the 64 x 32 grid whose number or pixels differ between
@@ -45,22 +47,34 @@ public:
 private:
     Rect apply(CellMap& map, Bitmap& picture, bool after) const;
 
+    friend class LevelEditRecorder;
     std::vector<CellChange> changes_;
 };
 
-// Keeps the state at the start of a step, to make the step's edit at its end.
+// Makes a step's edit from the cells it is told of before they are drawn:
+// each keeps its number and pixels from the first telling, and the step's end
+// reads what they hold then. No copy of the whole level is taken or compared.
 class LevelEditRecorder {
 public:
     bool recording() const { return recording_; }
-    // Copies map and picture (reusing the held storage).
-    void begin(const CellMap& map, const Bitmap& picture);
-    // The edit from the state at begin() to this one; empty when not recording.
+    // Starts a step over picture (its size is kept to check at the end);
+    // raises std::bad_alloc, not recording, when memory runs out.
+    void begin(const Bitmap& picture);
+    // Cell (column, row), or the block of columns x rows from it, is about to
+    // change; cells off the grid are ignored, and so is all when not recording.
+    void aboutToChange(int column, int row, const CellMap& map, const Bitmap& picture);
+    void aboutToChange(int column, int row, std::int64_t columns, std::int64_t rows, const CellMap& map,
+                       const Bitmap& picture);
+    // The cells told of whose number or pixels differ now; empty when not recording.
     LevelEdit finish(const CellMap& map, const Bitmap& picture);
 
 private:
     bool recording_ = false;
-    CellMap map_;
-    Bitmap picture_;
+    int width_ = 0;
+    int height_ = 0;
+    // Which cells are told of in this step, and their state at the first telling.
+    std::vector<bool> told_;
+    std::vector<CellChange> cells_;
 };
 
 }  // namespace tuilage

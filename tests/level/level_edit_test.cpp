@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "level/level_picture.h"
 
 namespace tuilage {
@@ -43,22 +45,70 @@ TEST(LevelEditTest, KeepsOnlyChangedCellsAndUndoesAndRedoesThemExactly) {
     EXPECT_TRUE(state == after);
 }
 
-TEST(LevelEditTest, ASameStateGivesAnEmptyEditAndTheRecorderReusesItsSnapshot) {
+TEST(LevelEditTest, ASameStateGivesAnEmptyEdit) {
     LevelPair level;
     EXPECT_TRUE(LevelEdit::between(level.map, level.picture, level.map, level.picture).empty());
 
     LevelEditRecorder recorder;
     EXPECT_TRUE(recorder.finish(level.map, level.picture).empty());
-    recorder.begin(level.map, level.picture);
+    recorder.begin(level.picture);
     EXPECT_TRUE(recorder.recording());
-    level.map.set(3, 4, 9);
-    const LevelEdit edit = recorder.finish(level.map, level.picture);
+    // Told of, drawn over with what it held: nothing to keep.
+    recorder.aboutToChange(3, 4, level.map, level.picture);
+    level.map.set(3, 4, 0);
+    EXPECT_TRUE(recorder.finish(level.map, level.picture).empty());
     EXPECT_FALSE(recorder.recording());
-    ASSERT_EQ(edit.changes().size(), 1u);
-    EXPECT_EQ(edit.changes()[0].column, 3);
-    EXPECT_EQ(edit.changes()[0].row, 4);
-    EXPECT_EQ(edit.changes()[0].before, 0);
-    EXPECT_EQ(edit.changes()[0].after, 9);
+}
+
+// The recorder told of each cell before it is drawn gives the edit that the
+// whole-level comparison gives, and undo puts every number and pixel back.
+TEST(LevelEditTest, TheRecorderKeepsEachCellAsItWasWhenFirstToldOf) {
+    LevelPair before;
+    before.map.set(5, 5, 300);
+    before.picture.setPixel(5 * 8 + 1, 5 * 8 + 2, clBlack);
+    before.picture.setPixel(62 * 8 + 4, 30 * 8 + 4, rgb(1, 2, 3));
+    LevelPair state = before;
+
+    LevelEditRecorder recorder;
+    recorder.begin(state.picture);
+    // A cell drawn twice in the step: its first state is the one kept.
+    recorder.aboutToChange(5, 5, state.map, state.picture);
+    state.map.set(5, 5, 7);
+    state.picture.setPixel(5 * 8 + 1, 5 * 8 + 2, clWhite);
+    recorder.aboutToChange(5, 5, state.map, state.picture);
+    state.map.set(5, 5, 8);
+    // A block that runs off the grid on both sides: only its cells on the grid count.
+    recorder.aboutToChange(-2, 29, 70, 5, state.map, state.picture);
+    for (int column = 0; column < levelColumns; ++column) {
+        for (int row = 29; row < levelRows; ++row) state.map.set(column, row, column + row);
+    }
+    state.picture.setPixel(62 * 8 + 4, 30 * 8 + 4, clRed);
+    state.picture.setPixel(0, 31 * 8 + 7, rgb(255, 255, 254));
+    // Told of, then left as it was.
+    recorder.aboutToChange(10, 10, state.map, state.picture);
+    // Off the grid: ignored.
+    recorder.aboutToChange(-1, 0, state.map, state.picture);
+    recorder.aboutToChange(64, 0, state.map, state.picture);
+
+    const LevelPair after = state;
+    const LevelEdit edit = recorder.finish(state.map, state.picture);
+    const LevelEdit compared = LevelEdit::between(before.map, before.picture, after.map, after.picture);
+    ASSERT_EQ(edit.changes().size(), compared.changes().size());
+    for (const CellChange& change : compared.changes()) {
+        const auto same = std::find_if(
+            edit.changes().begin(), edit.changes().end(),
+            [&](const CellChange& c) { return c.column == change.column && c.row == change.row; });
+        ASSERT_NE(same, edit.changes().end()) << change.column << "," << change.row;
+        EXPECT_EQ(same->before, change.before);
+        EXPECT_EQ(same->after, change.after);
+        EXPECT_TRUE(same->pixelsBefore == change.pixelsBefore);
+        EXPECT_TRUE(same->pixelsAfter == change.pixelsAfter);
+    }
+
+    edit.undo(state.map, state.picture);
+    EXPECT_TRUE(state == before);
+    edit.redo(state.map, state.picture);
+    EXPECT_TRUE(state == after);
 }
 
 }  // namespace
