@@ -201,13 +201,13 @@ void TForm1::guarded(Handler&& handler) {
     }
 }
 
-void TForm1::setLabel1(const QString& text) {
+void TForm1::setLabel1(const QString& text, int knownWidth) {
     label1Cell_ = QPoint(-1, -1);
     if (ui->Label1->text() == text) return;
     ui->Label1->setText(text);
     // Fitting the label is most of a drag movement's cost; a text of the same
     // width, as most new coordinates are, keeps the size it has.
-    const int width = ui->Label1->fontMetrics().horizontalAdvance(text);
+    const int width = knownWidth >= 0 ? knownWidth : ui->Label1->fontMetrics().horizontalAdvance(text);
     if (width == label1TextWidth_) return;
     label1TextWidth_ = width;
     ui->Label1->adjustSize();
@@ -266,7 +266,13 @@ void TForm1::Image2MouseMove(int x, int y) {
     const int row = y / tileSize;
     // Most movements stay in the cell already shown: no text to build or compare.
     if (label1Cell_ != QPoint(column, row)) {
-        setLabel1(QString::number(column) + QLatin1Char(',') + QString::number(row));
+        const QString text = QString::number(column) + QLatin1Char(',') + QString::number(row);
+        // A cell's text is measured once: shaping it is most of a new cell's cost.
+        const bool onGrid = column >= 0 && column < levelColumns && row >= 0 && row < levelRows;
+        int* width =
+            onGrid ? &cellTextWidths_[static_cast<std::size_t>(CellMap::index(column, row))] : nullptr;
+        if (width && *width < 0) *width = ui->Label1->fontMetrics().horizontalAdvance(text);
+        setLabel1(text, width ? *width : -1);
         label1Cell_ = QPoint(column, row);
     }
     const bool area = ui->CheckBox1->isChecked();

@@ -4,6 +4,7 @@
 
 #include <QPoint>
 #include <QWidget>
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,7 +88,8 @@ protected:
 private:
     template <typename Handler>
     void guarded(Handler&& handler);
-    void setLabel1(const QString& text);
+    // knownWidth: the text's width in Label1's font when already measured, else -1.
+    void setLabel1(const QString& text, int knownWidth = -1);
     void fitFrame();
     void loadSheet(const std::string& path);
     void loadLevel(const std::string& path);
@@ -112,6 +114,12 @@ private:
     int label1TextWidth_ = -1;
     // The cell whose "column,row" Label1 shows; (-1, -1) when it shows anything else.
     QPoint label1Cell_{-1, -1};
+    // The width of each cell's "column,row" in Label1's font; -1 until measured.
+    std::array<int, levelCells> cellTextWidths_ = [] {
+        std::array<int, levelCells> widths{};
+        widths.fill(-1);
+        return widths;
+    }();
 };
 
 }  // namespace tuilage

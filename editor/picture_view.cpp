@@ -30,6 +30,16 @@ int sourceIndex(int v, int pictureSide, int viewSide) {
     return static_cast<int>((2 * std::int64_t{v} + 1) * pictureSide / (2 * std::int64_t{viewSide}));
 }
 
+// n pixels with opaque alpha; eight at a time, which the compiler turns into
+// vector stores (a load converts the whole level).
+void copyOpaque(const Rgb* __restrict src, QRgb* __restrict dst, int n) {
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        for (int k = 0; k < 8; ++k) dst[x + k] = 0xFF000000u | src[x + k];
+    }
+    for (; x < n; ++x) dst[x] = 0xFF000000u | src[x];
+}
+
 }  // namespace
 
 QImage toImage(const Bitmap& bitmap, const QRect& area) {
@@ -37,9 +47,8 @@ QImage toImage(const Bitmap& bitmap, const QRect& area) {
     QImage image(area.size(), QImage::Format_RGB32);
     if (image.isNull()) return image;
     for (int y = 0; y < area.height(); ++y) {
-        const Rgb* src = bitmap.row(area.top() + y) + area.left();
-        auto* dst = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < area.width(); ++x) dst[x] = 0xFF000000u | src[x];
+        copyOpaque(bitmap.row(area.top() + y) + area.left(), reinterpret_cast<QRgb*>(image.scanLine(y)),
+                   area.width());
     }
     return image;
 }
@@ -80,6 +89,10 @@ void PictureView::takeCache(QImage&& cache, const Picture& picture) {
     image_ = std::move(cache);
     cachedPictureSize_ = QSize(picture.shown().width(), picture.shown().height());
     cachedViewSize_ = size();
+    // A cache over the whole view paints every pixel asked for: nothing of
+    // the window beneath needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent,
+                 picture.kind() != PictureKind::metafile && !image_.isNull() && image_.rect() == rect());
     requestUpdate(rect());
 }
 
@@ -128,9 +141,8 @@ void PictureView::changed(const Rect& pictureRect) {
     if (!stretch_) {
         const QRect part = area & image_.rect();
         for (int y = part.top(); y <= part.bottom(); ++y) {
-            const Rgb* src = pixels.row(y);
-            auto* dst = reinterpret_cast<QRgb*>(image_.scanLine(y));
-            for (int x = part.left(); x <= part.right(); ++x) dst[x] = 0xFF000000u | src[x];
+            copyOpaque(pixels.row(y) + part.left(), reinterpret_cast<QRgb*>(image_.scanLine(y)) + part.left(),
+                       part.width());
         }
         requestUpdate(part);
         return;
