@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,12 +90,24 @@ std::vector<std::uint8_t> writePng(std::uint32_t width, std::uint32_t height, bo
     Deflater z;
     if (deflateInit2(&z.stream, Z_BEST_SPEED, Z_DEFLATED, 15, 6, Z_DEFAULT_STRATEGY) != Z_OK) failPng();
     z.open = true;
-    // The deflated data lands straight after the IDAT's length and type, filled in at the end.
-    const std::size_t filteredSize = (stride + 1) * height;
+    // The IDAT's length and type are filled in at the end; the deflated data
+    // goes through a small buffer, so that only the pages it fills are touched.
     const std::size_t idatAt = out.size();
-    out.resize(idatAt + 8 + deflateBound(&z.stream, static_cast<uLong>(filteredSize)));
-    z.stream.next_out = out.data() + idatAt + 8;
-    z.stream.avail_out = static_cast<uInt>(std::min<std::size_t>(out.size() - idatAt - 8, 0xFFFFFFFFu));
+    out.resize(idatAt + 8);
+    constexpr std::size_t stageBytes = std::size_t{16} << 10;
+    const std::unique_ptr<Bytef[]> stage(new Bytef[stageBytes]);
+    const auto run = [&](int flush) {
+        int result = Z_OK;
+        do {
+            z.stream.next_out = stage.get();
+            z.stream.avail_out = stageBytes;
+            result = deflate(&z.stream, flush);
+            if (result != Z_OK && result != Z_BUF_ERROR && !(flush == Z_FINISH && result == Z_STREAM_END))
+                failPng();
+            out.insert(out.end(), stage.get(), stage.get() + (stageBytes - z.stream.avail_out));
+        } while (flush == Z_FINISH ? result != Z_STREAM_END : z.stream.avail_out == 0);
+        if (z.stream.avail_in != 0) failPng();
+    };
     // Rows behind their filter byte (0, none), as many as 64 KiB hold, deflated
     // in one call: fed row by row, zlib spends a fifth more on its calls than on
     // the rows (a level picture is one call).
@@ -108,18 +121,13 @@ std::vector<std::uint8_t> writePng(std::uint32_t width, std::uint32_t height, bo
             row[0] = 0;
             std::copy_n(rows + (first + y) * stride, stride, row + 1);
         }
-        for (std::size_t done = 0; done < block.size();) {
-            const std::size_t part = std::min<std::size_t>(block.size() - done, 1u << 30);
-            z.stream.next_in = block.data() + done;
-            z.stream.avail_in = static_cast<uInt>(part);
-            if (deflate(&z.stream, Z_NO_FLUSH) != Z_OK || z.stream.avail_in != 0) failPng();
-            done += part;
-        }
+        z.stream.next_in = block.data();
+        z.stream.avail_in = static_cast<uInt>(block.size());
+        run(Z_NO_FLUSH);
     }
-    if (deflate(&z.stream, Z_FINISH) != Z_STREAM_END) failPng();
-    const std::size_t deflatedSize = z.stream.total_out;
+    run(Z_FINISH);
+    const std::size_t deflatedSize = out.size() - idatAt - 8;
     if (deflatedSize > 0x7FFFFFFFu) failPng();
-    out.resize(idatAt + 8 + deflatedSize);
     std::vector<std::uint8_t> length;
     putBe32(length, static_cast<std::uint32_t>(deflatedSize));
     std::copy(length.begin(), length.end(), out.begin() + static_cast<std::ptrdiff_t>(idatAt));
