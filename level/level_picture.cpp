@@ -189,6 +189,7 @@ void CellDrawer::draw(PackedLevel& level, int column, int row, std::int32_t tile
         level.bytes.data() + static_cast<std::size_t>(row) * tileSize * PackedLevel::stride + column;
     if (reduced(src)) {
         const std::uint8_t* in = bits_.data() + static_cast<std::size_t>(src.top) * bitsStride + src.left / 8;
+#pragma GCC unroll 8
         for (int y = 0; y < tileSize; ++y) out[y * PackedLevel::stride] = in[y * bitsStride];
         return;
     }
