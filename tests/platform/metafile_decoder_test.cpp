@@ -249,6 +249,10 @@ std::vector<Case> cases() {
              120, 60),
         good("placeable rounded to nearest", K::wmf, placeable({{0, 0, 1000, 1}, 1440, true}, simpleBody), 67,
              0),
+        // 192 units to the inch: an odd extent is half a pixel, rounded away from zero.
+        good("placeable halves rounded up", K::wmf, placeable({{0, 0, 1, 3}, 192, true}, simpleBody), 1, 2),
+        good("placeable halves at the largest side", K::wmf,
+             placeable({{0, 0, 32767, 32765}, 192, true}, simpleBody), Bitmap::maxSide, Bitmap::maxSide - 1),
         good("placeable flipped box", K::wmf, placeable({{1440, 0, 0, 720}, 1440, true}, simpleBody), 0, 48),
         good("placeable huge box", K::wmf, placeable({{-32768, 0, 32767, 720}, 1, true}, simpleBody),
              Bitmap::maxSide, Bitmap::maxSide),
