@@ -360,13 +360,13 @@ bool replaceByRename(const std::string& path, int fd, const struct stat& file, s
     // Owner and group first: changing them clears the set-id bits the mode then puts back.
     struct stat made {};
     if (::fstat(temporary.fd(), &made) != 0) return false;
-    if ((made.st_uid != file.st_uid || made.st_gid != file.st_gid) &&
-        ::fchown(temporary.fd(), file.st_uid, file.st_gid) != 0) {
-        return false;
-    }
-    if (::fchmod(temporary.fd(), file.st_mode & 07777) != 0 || ::fstat(temporary.fd(), &made) != 0 ||
-        made.st_uid != file.st_uid || made.st_gid != file.st_gid ||
-        (made.st_mode & 07777) != (file.st_mode & 07777)) {
+    const bool otherOwner = made.st_uid != file.st_uid || made.st_gid != file.st_gid;
+    if (otherOwner && ::fchown(temporary.fd(), file.st_uid, file.st_gid) != 0) return false;
+    // The mode set and checked again unless the file was made with it (no umask bit, no owner change).
+    if ((otherOwner || (made.st_mode & 07777) != (file.st_mode & 07777)) &&
+        (::fchmod(temporary.fd(), file.st_mode & 07777) != 0 || ::fstat(temporary.fd(), &made) != 0 ||
+         made.st_uid != file.st_uid || made.st_gid != file.st_gid ||
+         (made.st_mode & 07777) != (file.st_mode & 07777))) {
         return false;
     }
     if (!temporary.fill(bytes)) writeFailed();
