@@ -10,7 +10,7 @@
 
 #include "level/level_file.h"
 #include "level/level_state.h"
-#include "level/listings.h"
+#include "listing/listings.h"
 #include "platform/bitmap.h"
 #include "platform/decoders.h"
 #include "resources/embedded.h"

@@ -27,7 +27,7 @@
 #include "editor/form1.h"
 #include "editor/memo.h"
 #include "editor/picture_view.h"
-#include "level/listings.h"
+#include "listing/listings.h"
 #include "platform/error.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "cli/commands.h"
 #include "cli/inputs.h"
 #include "cli/listing_options.h"
-#include "level/listings.h"
+#include "listing/listings.h"
 #include "listing/rle.h"
 #include "listing/rle_listing.h"
 

@@ -2,7 +2,7 @@
 #include "cli/commands.h"
 #include "cli/inputs.h"
 #include "cli/listing_options.h"
-#include "level/listings.h"
+#include "listing/listings.h"
 
 namespace tuilage {
 namespace {

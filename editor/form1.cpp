@@ -29,7 +29,7 @@
 #include "editor/picture_view.h"
 #include "level/level_file.h"
 #include "level/level_picture.h"
-#include "level/listings.h"
+#include "listing/listings.h"
 #include "platform/decoders.h"
 #include "platform/error.h"
 #include "platform/messages.h"

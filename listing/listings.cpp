@@ -42,37 +42,52 @@ std::vector<std::uint8_t> tileBytes(const Bitmap& sheet) {
     return bytes;
 }
 
-std::string tileListing(const Bitmap& sheet, const ListingStyle& style) {
-    const bool whole = sheet.width() >= sheetPixels && sheet.height() >= sheetPixels;
+namespace {
+
+// The listing's frame; fillDigits(x0, y, digits) writes the 8 characters of
+// the tile row whose leftmost pixel is (x0, y).
+template <typename FillDigits>
+std::string buildTileListing(const ListingStyle& style, const FillDigits& fillDigits) {
     std::string out = styleStart(style);
     // One data line, its eight digits rewritten for every byte.
     std::string line = std::string(codeIndent) + std::string(byteDirective(style.syntax)) + " " +
                        std::string(binaryPrefix(style.syntax)) + "00000000\n";
     const std::size_t digitsAt = line.size() - 9;
     out.reserve(out.size() + 256 * (10 + 8 * line.size()));
-    for (int tile = 0; tile < sheetTiles * sheetTiles; ++tile) {
-        out.append(commentPrefix(style.syntax))
-            .append("(")
-            .append(std::to_string(tile % sheetTiles))
-            .append(",")
-            .append(std::to_string(tile / sheetTiles))
-            .append(")\n");
-        const int x0 = (tile % sheetTiles) * tileSize;
-        const int y0 = (tile / sheetTiles) * tileSize;
-        for (int y = y0; y < y0 + tileSize; ++y) {
-            char* digits = line.data() + digitsAt;
-            if (whole) {
-                // The whole grid lies inside the picture: its rows are read directly.
-                const Rgb* pixels = sheet.row(y) + x0;
-                for (int x = 0; x < tileSize; ++x) digits[x] = pixels[x] == clBlack ? '1' : '0';
-            } else {
-                for (int x = 0; x < tileSize; ++x)
-                    digits[x] = sheet.readPixel(x0 + x, y) == clBlack ? '1' : '0';
+    for (int r = 0; r < sheetTiles; ++r) {
+        for (int c = 0; c < sheetTiles; ++c) {
+            out.append(commentPrefix(style.syntax))
+                .append("(")
+                .append(std::to_string(c))
+                .append(",")
+                .append(std::to_string(r))
+                .append(")\n");
+            for (int y = 0; y < tileSize; ++y) {
+                fillDigits(c * tileSize, r * tileSize + y, line.data() + digitsAt);
+                out.append(line);
             }
-            out.append(line);
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::string tileListing(const std::function<Rgb(int, int)>& readPixel, const ListingStyle& style) {
+    return buildTileListing(style, [&readPixel](int x0, int y, char* digits) {
+        for (int x = 0; x < tileSize; ++x) digits[x] = readPixel(x0 + x, y) == clBlack ? '1' : '0';
+    });
+}
+
+std::string tileListing(const Bitmap& sheet, const ListingStyle& style) {
+    if (sheet.width() < sheetPixels || sheet.height() < sheetPixels) {
+        return tileListing([&sheet](int x, int y) { return sheet.readPixel(x, y); }, style);
+    }
+    // The whole grid lies inside the picture: its rows are read directly.
+    return buildTileListing(style, [&sheet](int x0, int y, char* digits) {
+        const Rgb* pixels = sheet.row(y) + x0;
+        for (int x = 0; x < tileSize; ++x) digits[x] = pixels[x] == clBlack ? '1' : '0';
+    });
 }
 
 std::string levelListing(const CellMap& map, const ListingStyle& style) {
@@ -116,6 +131,20 @@ std::vector<std::uint8_t> levelBytes(const CellMap& map) {
         }
     }
     return bytes;
+}
+
+std::string withLineEnds(const std::string& text, std::string_view eol) {
+    if (eol == "\n") return text;
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (const char c : text) {
+        if (c == '\n') {
+            out.append(eol);
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 }  // namespace tuilage

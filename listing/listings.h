@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "level/level_state.h"
@@ -21,11 +23,17 @@ struct ListingStyle {
 
 // The 2304 lines of the tile listing (a header and eight binary data lines
 // per tile), each ended by "\n"; in gas without a label, the editor's text.
-std::string tileListing(const Bitmap& sheet, const ListingStyle& style);
+// From any source of pixels (a pixel is set when it reads exactly 0), or from
+// a sheet, a point outside it reading as not set.
+std::string tileListing(const std::function<Rgb(int, int)>& readPixel, const ListingStyle& style = {});
+std::string tileListing(const Bitmap& sheet, const ListingStyle& style = {});
 // The 160 lines of the level listing (a header and four lines of sixteen
 // decimal numbers per row), numbers as stored; gas without a label is the
 // editor's text.
-std::string levelListing(const CellMap& map, const ListingStyle& style);
+std::string levelListing(const CellMap& map, const ListingStyle& style = {});
+
+// Text whose lines end in "\n" with each "\n" replaced by eol.
+std::string withLineEnds(const std::string& text, std::string_view eol);
 
 // The tile listing's bytes: tile by tile in number order, eight rows a tile,
 // the leftmost pixel in the high bit, a pixel set when it reads exactly 0.

@@ -1,7 +1,7 @@
 // The tile sheet view: picks with the three buttons and their two marks, the
 // sheet as shown, loading a sheet with its errors, and the two listings.
 #include "editor_fixture.h"
-#include "level/listings.h"
+#include "listing/listings.h"
 #include "platform/decoders.h"
 #include "resources/embedded.h"
 

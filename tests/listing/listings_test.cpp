@@ -1,10 +1,9 @@
-// Both listings in every syntax: gas is the editor's text, the others the same
-// lines in their assembler's spelling; and the listings' raw bytes.
-#include "level/listings.h"
+// Both listings in every syntax, the editor's lines in each assembler's
+// spelling with an optional label; and the listings' raw bytes.
+#include "listing/listings.h"
 
 #include <gtest/gtest.h>
 
-#include "listing/listings.h"
 #include "platform/error.h"
 
 namespace tuilage {
@@ -38,16 +37,6 @@ std::string replacedAll(std::string text, const std::string& from, const std::st
         text.replace(at, from.size(), to);
     }
     return text;
-}
-
-TEST(Listings, GasWithoutLabelIsTheEditorsText) {
-    for (const Bitmap& sheet :
-         {patternSheet(128, 128), patternSheet(130, 129), patternSheet(37, 90), Bitmap()}) {
-        EXPECT_EQ(tileListing(sheet, ListingStyle{}), tileListing(sheet))
-            << sheet.width() << "x" << sheet.height();
-    }
-    for (const CellMap& map : {CellMap(), patternMap()})
-        EXPECT_EQ(levelListing(map, ListingStyle{}), levelListing(map));
 }
 
 // The other syntaxes keep every line, header and comment; only the

@@ -1,8 +1,7 @@
 // The tile listing over pixel sources and the level listing over the map.
-#include "level/listings.h"
-
 #include <gtest/gtest.h>
 
+#include "listing/listings.h"
 #include "platform/line_list.h"
 
 namespace tuilage {
