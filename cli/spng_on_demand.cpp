@@ -3,11 +3,9 @@
 // the library and its zlib would cost them a fifth of an empty program's time.
 // These definitions stand in for the library's own at link time; a call
 // missing here links the library again, which the test suite reports.
-#include <dlfcn.h>
 #include <spng.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include "cli/on_demand.h"
 
 #ifndef TUILAGE_SPNG_SONAME
 #define TUILAGE_SPNG_SONAME "libspng.so.0"
@@ -15,25 +13,10 @@
 
 namespace {
 
-[[noreturn]] void unavailable(const char* what) {
-    std::fprintf(stderr, "tuilage-asm: cannot load %s: %s\n", what, dlerror());
-    std::exit(1);
-}
-
-void* library() {
-    static void* const handle = [] {
-        void* h = dlopen(TUILAGE_SPNG_SONAME, RTLD_NOW | RTLD_LOCAL);
-        if (h == nullptr) unavailable(TUILAGE_SPNG_SONAME);
-        return h;
-    }();
-    return handle;
-}
-
 template <typename Function>
 Function resolve(const char* name) {
-    void* symbol = dlsym(library(), name);
-    if (symbol == nullptr) unavailable(name);
-    return reinterpret_cast<Function>(symbol);
+    static void* const library = tuilage::on_demand::open(TUILAGE_SPNG_SONAME);
+    return tuilage::on_demand::resolve<Function>(library, name);
 }
 
 }  // namespace
