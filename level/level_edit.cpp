@@ -2,7 +2,6 @@
 #include "level/level_edit.h"
 
 #include <algorithm>
-#include <array>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -87,52 +86,7 @@ void writeCell(Bitmap& picture, int column, int row, const CellPixels& cell) {
     }
 }
 
-bool samePixels(const Bitmap& a, const Bitmap& b, int column, int row) {
-    for (int y = 0; y < tileSize; ++y) {
-        const Rgb* pa = a.row(row * tileSize + y) + column * tileSize;
-        const Rgb* pb = b.row(row * tileSize + y) + column * tileSize;
-        if (!std::equal(pa, pa + tileSize, pb)) return false;
-    }
-    return true;
-}
-
 }  // namespace
-
-LevelEdit LevelEdit::between(const CellMap& mapBefore, const Bitmap& pictureBefore, const CellMap& mapAfter,
-                             const Bitmap& pictureAfter) {
-    LevelEdit edit;
-    const bool sameSize =
-        pictureBefore.width() == pictureAfter.width() && pictureBefore.height() == pictureAfter.height();
-    // The changed cells counted first, so that a load's 2048 changes are
-    // stored without the vector growing eleven times under them.
-    std::array<bool, levelCells> changed{};
-    std::size_t count = 0;
-    for (int column = 0; column < levelColumns; ++column) {
-        for (int row = 0; row < levelRows; ++row) {
-            const bool pixels = sameSize && insidePicture(pictureAfter, column, row);
-            const bool pixelsChanged = pixels && !samePixels(pictureBefore, pictureAfter, column, row);
-            const bool cellChanged = mapBefore.get(column, row) != mapAfter.get(column, row) || pixelsChanged;
-            changed[static_cast<std::size_t>(CellMap::index(column, row))] = cellChanged;
-            count += cellChanged;
-        }
-    }
-    edit.changes_.reserve(count);
-    for (int column = 0; column < levelColumns; ++column) {
-        for (int row = 0; row < levelRows; ++row) {
-            if (!changed[static_cast<std::size_t>(CellMap::index(column, row))]) continue;
-            const bool pixels = sameSize && insidePicture(pictureAfter, column, row);
-            const std::int32_t before = mapBefore.get(column, row);
-            const std::int32_t after = mapAfter.get(column, row);
-            CellChange change{column, row, before, after, {}, {}};
-            if (pixels) {
-                change.pixelsBefore = readCell(pictureBefore, column, row);
-                change.pixelsAfter = readCell(pictureAfter, column, row);
-            }
-            edit.changes_.push_back(std::move(change));
-        }
-    }
-    return edit;
-}
 
 Rect LevelEdit::apply(CellMap& map, Bitmap& picture, bool after) const {
     int left = levelColumns, top = levelRows, right = -1, bottom = -1;

@@ -31,11 +31,6 @@ class LevelEditRecorder;
 
 class LevelEdit {
 public:
-    // The cells of the 64 x 32 grid whose number or pixels differ between
-    // the two states; pixels outside a picture are left out of the comparison.
-    static LevelEdit between(const CellMap& mapBefore, const Bitmap& pictureBefore, const CellMap& mapAfter,
-                             const Bitmap& pictureAfter);
-
     bool empty() const { return changes_.empty(); }
     const std::vector<CellChange>& changes() const { return changes_; }
 

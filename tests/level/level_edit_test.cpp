@@ -17,10 +17,19 @@ struct LevelPair {
     bool operator==(const LevelPair&) const = default;
 };
 
+// A recorder told of every cell at the start: the whole-level comparison.
+LevelEditRecorder wholeLevel(const LevelPair& level) {
+    LevelEditRecorder recorder;
+    recorder.begin(level.picture);
+    recorder.aboutToChange(0, 0, levelColumns, levelRows, level.map, level.picture);
+    return recorder;
+}
+
 TEST(LevelEditTest, KeepsOnlyChangedCellsAndUndoesAndRedoesThemExactly) {
     LevelPair before;
     before.map.set(5, 5, 300);
     before.picture.setPixel(5 * 8 + 1, 5 * 8 + 2, clBlack);
+    LevelEditRecorder recorder = wholeLevel(before);
     LevelPair after = before;
     // A number change, a pixel-only change, a colour that is neither black nor white.
     after.map.set(0, 0, 17);
@@ -31,7 +40,7 @@ TEST(LevelEditTest, KeepsOnlyChangedCellsAndUndoesAndRedoesThemExactly) {
     after.picture.setPixel(21 * 8 + 7, 7 * 8 + 7, rgb(0, 0, 1));
     after.map.set(5, 5, -5);
 
-    const LevelEdit edit = LevelEdit::between(before.map, before.picture, after.map, after.picture);
+    const LevelEdit edit = recorder.finish(after.map, after.picture);
     ASSERT_EQ(edit.changes().size(), 6u);
 
     LevelPair state = after;
@@ -47,7 +56,7 @@ TEST(LevelEditTest, KeepsOnlyChangedCellsAndUndoesAndRedoesThemExactly) {
 
 TEST(LevelEditTest, ASameStateGivesAnEmptyEdit) {
     LevelPair level;
-    EXPECT_TRUE(LevelEdit::between(level.map, level.picture, level.map, level.picture).empty());
+    EXPECT_TRUE(wholeLevel(level).finish(level.map, level.picture).empty());
 
     LevelEditRecorder recorder;
     EXPECT_TRUE(recorder.finish(level.map, level.picture).empty());
@@ -69,6 +78,7 @@ TEST(LevelEditTest, TheRecorderKeepsEachCellAsItWasWhenFirstToldOf) {
     before.picture.setPixel(62 * 8 + 4, 30 * 8 + 4, rgb(1, 2, 3));
     LevelPair state = before;
 
+    LevelEditRecorder everyCell = wholeLevel(state);
     LevelEditRecorder recorder;
     recorder.begin(state.picture);
     // A cell drawn twice in the step: its first state is the one kept.
@@ -92,7 +102,7 @@ TEST(LevelEditTest, TheRecorderKeepsEachCellAsItWasWhenFirstToldOf) {
 
     const LevelPair after = state;
     const LevelEdit edit = recorder.finish(state.map, state.picture);
-    const LevelEdit compared = LevelEdit::between(before.map, before.picture, after.map, after.picture);
+    const LevelEdit compared = everyCell.finish(after.map, after.picture);
     ASSERT_EQ(edit.changes().size(), compared.changes().size());
     for (const CellChange& change : compared.changes()) {
         const auto same = std::find_if(
