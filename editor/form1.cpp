@@ -15,7 +15,6 @@
 #include <QUndoStack>
 #include <QUrl>
 #include <algorithm>
-#include <cctype>
 #include <new>
 #include <optional>
 #include <string>
@@ -33,6 +32,7 @@
 #include "platform/decoders.h"
 #include "platform/error.h"
 #include "platform/messages.h"
+#include "platform/picture.h"
 #include "resources/embedded.h"
 #include "ui_tuilage.h"
 
@@ -403,17 +403,12 @@ void TForm1::redoLevel() {
 }
 
 bool TForm1::isPictureFile(std::string_view path) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.find_last_of('.');
-    if (dot == std::string_view::npos) return false;
-    std::string extension(name.substr(dot + 1));
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string pattern = "*." + lowerExtension(path);
     for (const PictureFilter& filter : msg::pictureFilters) {
         std::string_view patterns = filter.patterns;
         while (!patterns.empty()) {
             const std::size_t end = std::min(patterns.find(';'), patterns.size());
-            if (patterns.substr(0, end) == "*." + extension) return true;
+            if (patterns.substr(0, end) == pattern) return true;
             patterns.remove_prefix(std::min(end + 1, patterns.size()));
         }
     }

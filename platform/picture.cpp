@@ -94,6 +94,8 @@ Bitmap& Picture::asBitmap() {
     return pixels_;
 }
 
+std::string lowerExtension(std::string_view path) { return lower(extensionOf(path)); }
+
 Picture decodePicture(std::string_view extension, std::span<const std::uint8_t> bytes) {
     const Format format = formatOf(lower(extension));
     if (format == Format::unknown) throw Error(formatMessage(msg::unknownExtension, extension));

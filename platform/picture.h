@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/bitmap.h"
 
@@ -49,6 +50,10 @@ inline constexpr std::size_t maxPictureStreamBytes = Bitmap::maxPixelBytes + (st
 // Raises the platform's texts: "Extension de fichier graphique inconnue (.%s)",
 // "Impossible d'ouvrir le fichier %s", and each decoder's own.
 Picture loadPicture(const std::string& path);
+
+// The extension of path's last component, after its last dot, in lower case;
+// empty when that component has no dot.
+std::string lowerExtension(std::string_view path);
 
 // Decodes bytes as the kind the extension names (lower case, no dot).
 Picture decodePicture(std::string_view extension, std::span<const std::uint8_t> bytes);
