@@ -1,5 +1,5 @@
-// The picture view: an opaque copy of what the view can show of the picture,
-// repainted only where the picture changed; mouse events in whole pixels.
+// The picture view: paints straight from the picture, only where it changed,
+// through a small strip of opaque pixels; mouse events in whole pixels.
 #include "editor/picture_view.h"
 
 #include <QHelpEvent>
@@ -71,80 +71,55 @@ PictureView::PictureView(QWidget* parent) : QWidget(parent) {}
 
 void PictureView::setStretch(bool on) {
     stretch_ = on;
-    rebuildCache();
+    pictureChanged();
 }
 
-bool PictureView::makeCache(const Picture& picture, QImage& cache) const {
-    const Bitmap& pixels = picture.shown();
-    const QRect inView = stretch_ ? rect() : QRect(0, 0, pixels.width(), pixels.height()) & rect();
-    if (pixels.empty() || inView.isEmpty()) {
-        cache = QImage();
-        return true;
-    }
-    cache = stretch_ ? scaledImage(pixels, size()) : toImage(pixels, inView);
-    return !cache.isNull();
+QRect PictureView::shownArea() const {
+    const Bitmap& pixels = picture_.shown();
+    if (pixels.empty()) return {};
+    return stretch_ ? rect() : QRect(0, 0, pixels.width(), pixels.height()) & rect();
 }
 
-void PictureView::takeCache(QImage&& cache, const Picture& picture) {
-    image_ = std::move(cache);
-    cachedPictureSize_ = QSize(picture.shown().width(), picture.shown().height());
-    cachedViewSize_ = size();
-    // A cache over the whole view paints every pixel asked for: nothing of
+void PictureView::pictureChanged() {
+    shownPictureSize_ = QSize(picture_.shown().width(), picture_.shown().height());
+    // A picture over the whole view paints every pixel asked for: nothing of
     // the window beneath needs painting first.
-    setAttribute(Qt::WA_OpaquePaintEvent,
-                 picture.kind() != PictureKind::metafile && !image_.isNull() && image_.rect() == rect());
+    setAttribute(Qt::WA_OpaquePaintEvent, picture_.kind() != PictureKind::metafile && shownArea() == rect());
     requestUpdate(rect());
 }
 
-// Without memory for the cache the view shows nothing rather than stale pixels.
-void PictureView::rebuildCache() {
-    QImage cache;
-    makeCache(picture_, cache);
-    takeCache(std::move(cache), picture_);
-}
-
 void PictureView::setPicture(Picture&& picture) {
-    QImage cache;
-    if (!makeCache(picture, cache)) throw std::bad_alloc();
     picture_ = std::move(picture);
-    takeCache(std::move(cache), picture_);
+    pictureChanged();
 }
 
 void PictureView::setPicture(const Picture& picture) {
-    QImage cache;
-    if (!makeCache(picture, cache)) throw std::bad_alloc();
     if (picture_.shown().pixels().capacity() >= picture.shown().pixels().size()) {
         picture_ = picture;  // the vector keeps its storage: nothing is allocated, nothing can fail
     } else {
         picture_ = Picture(picture);
     }
-    takeCache(std::move(cache), picture_);
+    pictureChanged();
 }
 
 Bitmap& PictureView::convertToBitmap() {
     const bool wasBitmap = picture_.kind() == PictureKind::bitmap;
     Bitmap& pixels = picture_.asBitmap();
-    if (!wasBitmap) rebuildCache();
+    if (!wasBitmap) pictureChanged();
     return pixels;
 }
 
 void PictureView::changed(const Rect& pictureRect) {
     const Bitmap& pixels = picture_.shown();
+    if (shownPictureSize_ != QSize(pixels.width(), pixels.height())) {
+        pictureChanged();
+        return;
+    }
     const QRect area = QRect(pictureRect.left, pictureRect.top, pictureRect.width(), pictureRect.height()) &
                        QRect(0, 0, pixels.width(), pixels.height());
     if (area.isEmpty()) return;
-    if (cachedPictureSize_ != QSize(pixels.width(), pixels.height()) || cachedViewSize_ != size()) {
-        rebuildCache();
-        return;
-    }
-    if (image_.isNull()) return;
     if (!stretch_) {
-        const QRect part = area & image_.rect();
-        for (int y = part.top(); y <= part.bottom(); ++y) {
-            copyOpaque(pixels.row(y) + part.left(), reinterpret_cast<QRgb*>(image_.scanLine(y)) + part.left(),
-                       part.width());
-        }
-        requestUpdate(part);
+        requestUpdate(area);
         return;
     }
     // The view pixels whose source lies in the area: one run per axis, as the
@@ -159,15 +134,9 @@ void PictureView::changed(const Rect& pictureRect) {
         }
         return std::pair{from, to};
     };
-    const auto [x0, x1] = viewRun(area.left(), area.right(), pixels.width(), image_.width());
-    const auto [y0, y1] = viewRun(area.top(), area.bottom(), pixels.height(), image_.height());
+    const auto [x0, x1] = viewRun(area.left(), area.right(), pixels.width(), width());
+    const auto [y0, y1] = viewRun(area.top(), area.bottom(), pixels.height(), height());
     if (x1 < x0 || y1 < y0) return;
-    for (int y = y0; y <= y1; ++y) {
-        const Rgb* src = pixels.row(sourceIndex(y, pixels.height(), image_.height()));
-        auto* dst = reinterpret_cast<QRgb*>(image_.scanLine(y));
-        for (int x = x0; x <= x1; ++x)
-            dst[x] = 0xFF000000u | src[sourceIndex(x, pixels.width(), image_.width())];
-    }
     requestUpdate(QRect(QPoint(x0, y0), QPoint(x1, y1)));
 }
 
@@ -194,17 +163,53 @@ void PictureView::paintEvent(QPaintEvent* event) {
         if (!blank.isEmpty()) QPainter(this).fillRect(blank, Qt::white);
         return;
     }
-    if (image_.isNull()) return;
+    const QRect shown = shownArea();
+    if (shown.isEmpty()) return;
     QPainter painter(this);
     for (const QRect& area : event->region()) {
-        const QRect part = area & image_.rect();
-        if (!part.isEmpty()) painter.drawImage(part.topLeft(), image_, part);
+        const QRect part = area & shown;
+        if (!part.isEmpty()) paintPart(painter, part);
+    }
+}
+
+// The part's pixels go through the strip a band of rows at a time, converted
+// to opaque RGB32 (and stretched) on the way: the view holds no copy of the
+// picture, only the strip.
+void PictureView::paintPart(QPainter& painter, const QRect& part) {
+    const Bitmap& pixels = picture_.shown();
+    const int rowsAtOnce = std::max(1, stripPixels / width());
+    if (strip_.width() != width() || strip_.height() != rowsAtOnce)
+        strip_ = QImage(width(), rowsAtOnce, QImage::Format_RGB32);
+    if (stretch_ && (columns_.size() != static_cast<std::size_t>(width()) || columnsFor_ != pixels.width())) {
+        columns_.resize(static_cast<std::size_t>(width()));
+        for (int x = 0; x < width(); ++x) columns_[x] = sourceIndex(x, pixels.width(), width());
+        columnsFor_ = pixels.width();
+    }
+    // Without memory for the strip the view shows white rather than stale pixels.
+    if (strip_.isNull()) {
+        painter.fillRect(part, Qt::white);
+        return;
+    }
+    for (int top = part.top(); top <= part.bottom(); top += rowsAtOnce) {
+        const int rows = std::min(rowsAtOnce, part.bottom() + 1 - top);
+        for (int i = 0; i < rows; ++i) {
+            const int y = top + i;
+            auto* dst = reinterpret_cast<QRgb*>(strip_.scanLine(i));
+            if (!stretch_) {
+                copyOpaque(pixels.row(y) + part.left(), dst, part.width());
+                continue;
+            }
+            const Rgb* src = pixels.row(sourceIndex(y, pixels.height(), height()));
+            for (int x = part.left(); x <= part.right(); ++x)
+                dst[x - part.left()] = 0xFF000000u | src[columns_[x]];
+        }
+        painter.drawImage(QPoint(part.left(), top), strip_, QRect(0, 0, part.width(), rows));
     }
 }
 
 void PictureView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (cachedViewSize_ != size()) rebuildCache();
+    pictureChanged();
 }
 
 void PictureView::mousePressEvent(QMouseEvent* event) {

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QRegion>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "platform/picture.h"
 
@@ -73,21 +75,26 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // What the view shows of picture, at most the view's size; false when
-    // memory ran out.
-    bool makeCache(const Picture& picture, QImage& cache) const;
-    void takeCache(QImage&& cache, const Picture& picture);
-    void rebuildCache();
+    // The view area the picture covers: all of it stretched, else the part
+    // of the picture inside the view; empty without pixels.
+    QRect shownArea() const;
+    // A new picture, size or stretch: all of the view is to be repainted.
+    void pictureChanged();
+    void paintPart(QPainter& painter, const QRect& part);
     // The white blank a metafile shows, in view pixels.
     QRect blankArea() const;
     void requestUpdate(const QRect& area);
 
+    // Pixels a strip holds at most (64 KiB): a level view's band is 32 rows.
+    static constexpr int stripPixels = 16384;
+
     Picture picture_;
-    // The view's pixels with opaque alpha: the picture stretched to the view,
-    // or the part of it inside the view; refreshed rectangle by rectangle.
-    QImage image_;
-    QSize cachedPictureSize_;
-    QSize cachedViewSize_;
+    QSize shownPictureSize_;
+    // Rows of the view converted for painting, a band at a time.
+    QImage strip_;
+    // Stretched: the picture column each view column shows, for a picture columnsFor_ wide.
+    std::vector<int> columns_;
+    int columnsFor_ = -1;
     bool stretch_ = false;
     Qt::MouseButtons held_ = Qt::NoButton;
     QRegion requested_;
