@@ -1,0 +1,593 @@
+// Greedy LZ77 over a small hash of the next bytes and the two distances
+// pictures repeat at (the previous byte, the row above); each block then
+// coded with Huffman codes of its own counts, or fixed codes or stored when
+// that is smaller. No window is copied: matches point into the input itself.
+#include "platform/deflate.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace tuilage {
+
+namespace {
+
+// The CRC of each byte value, then (rows 1..3) of that byte followed by one
+// to three zero bytes: four bytes a step instead of one.
+constexpr std::array<std::array<std::uint32_t, 256>, 4> crcTables = [] {
+    std::array<std::array<std::uint32_t, 256>, 4> tables{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        tables[0][n] = c;
+    }
+    for (std::size_t row = 1; row < 4; ++row) {
+        for (std::size_t n = 0; n < 256; ++n) {
+            const std::uint32_t c = tables[row - 1][n];
+            tables[row][n] = tables[0][c & 0xFFu] ^ (c >> 8);
+        }
+    }
+    return tables;
+}();
+
+constexpr std::size_t minMatch = 3;
+constexpr std::size_t maxMatch = 258;
+constexpr std::size_t maxDistance = 32768;
+// Symbols a block holds before it is written: its counts stay representative
+// of the data it codes, and the symbol buffer stays at 64 KiB.
+constexpr std::size_t blockSymbols = std::size_t{1} << 14;
+// Matches up to this length have their inner positions hashed; a longer one
+// is a run or a repeated stretch whose inner positions would rarely win.
+constexpr std::size_t hashedInside = 16;
+constexpr int maxHashBits = 12;
+
+constexpr int litLenSymbols = 286;
+constexpr int distSymbols = 30;
+constexpr int codeLengthSymbols = 19;
+constexpr int endOfBlock = 256;
+constexpr int maxCodeBits = 15;
+constexpr int maxCodeLengthBits = 7;
+constexpr std::size_t maxAlphabet = 288;
+
+struct Coded {
+    int symbol;
+    int extraBits;
+    std::uint32_t extra;
+};
+
+// Length 3..258 as its literal/length symbol and extra bits.
+constexpr Coded lengthCode(std::uint32_t length) {
+    if (length == maxMatch) return {285, 0, 0};
+    const std::uint32_t l = length - 3;
+    if (l < 8) return {257 + static_cast<int>(l), 0, 0};
+    const int high = std::bit_width(l) - 1;
+    const std::uint32_t top = (l >> (high - 2)) & 3u;
+    return {257 + 4 * (high - 1) + static_cast<int>(top), high - 2, l - ((4u | top) << (high - 2))};
+}
+
+// Distance 1..32768 as its distance symbol and extra bits.
+constexpr Coded distanceCode(std::uint32_t distance) {
+    const std::uint32_t d = distance - 1;
+    if (d < 4) return {static_cast<int>(d), 0, 0};
+    const int high = std::bit_width(d) - 1;
+    const std::uint32_t top = (d >> (high - 1)) & 1u;
+    return {2 * high + static_cast<int>(top), high - 1, d - ((2u | top) << (high - 1))};
+}
+
+constexpr int lengthExtraBits(int symbol) { return symbol < 265 || symbol == 285 ? 0 : (symbol - 261) / 4; }
+constexpr int distanceExtraBits(int symbol) { return symbol < 4 ? 0 : symbol / 2 - 1; }
+
+// A symbol of a block: a literal byte, or a match (bit 31) with its length's
+// symbol (less 257) and extra bits in bits 0..9, its distance's in bits 10..27.
+constexpr std::uint32_t matchFlag = 0x80000000u;
+constexpr std::array<std::uint16_t, maxMatch + 1> lengthSymbols = [] {
+    std::array<std::uint16_t, maxMatch + 1> table{};
+    for (std::uint32_t length = minMatch; length <= maxMatch; ++length) {
+        const Coded c = lengthCode(length);
+        table[length] = static_cast<std::uint16_t>((c.symbol - 257) | (c.extra << 5));
+    }
+    return table;
+}();
+// Distances up to 256 by themselves, farther ones by 128 (every range from 257 on starts at 128k + 1).
+constexpr std::array<std::uint8_t, 512> distanceSymbolTable = [] {
+    std::array<std::uint8_t, 512> table{};
+    for (std::uint32_t d = 0; d < 256; ++d) {
+        table[d] = static_cast<std::uint8_t>(distanceCode(d + 1).symbol);
+        table[256 + d] = static_cast<std::uint8_t>(distanceCode((d << 7) + 1).symbol);
+    }
+    return table;
+}();
+constexpr std::array<std::uint16_t, distSymbols> distanceBase = [] {
+    std::array<std::uint16_t, distSymbols> table{};
+    for (std::uint32_t d = maxDistance; d >= 1; --d)
+        table[distanceCode(d).symbol] = static_cast<std::uint16_t>(d);
+    return table;
+}();
+int distanceSymbol(std::uint32_t distance) {
+    const std::uint32_t d = distance - 1;
+    return d < 256 ? distanceSymbolTable[d] : distanceSymbolTable[256 + (d >> 7)];
+}
+
+// The order in which a dynamic block's header gives the code-length code.
+constexpr std::array<std::uint8_t, codeLengthSymbols> codeLengthOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                                                         11, 4,  12, 3, 13, 2, 14, 1, 15};
+
+// The canonical codes of the lengths, bit-reversed as deflate sends them (first bit lowest).
+template <std::size_t N>
+constexpr std::array<std::uint16_t, N> canonicalCodes(const std::array<std::uint8_t, N>& lengths) {
+    std::array<std::uint16_t, maxCodeBits + 1> perLength{};
+    for (std::uint8_t l : lengths) ++perLength[l];
+    perLength[0] = 0;
+    std::array<std::uint16_t, maxCodeBits + 1> next{};
+    std::uint32_t code = 0;
+    for (int bits = 1; bits <= maxCodeBits; ++bits) {
+        code = (code + perLength[bits - 1]) << 1;
+        next[bits] = static_cast<std::uint16_t>(code);
+    }
+    std::array<std::uint16_t, N> codes{};
+    for (std::size_t s = 0; s < N; ++s) {
+        const int length = lengths[s];
+        if (length == 0) continue;
+        std::uint32_t value = next[length]++;
+        std::uint32_t reversed = 0;
+        for (int i = 0; i < length; ++i, value >>= 1) reversed = (reversed << 1) | (value & 1u);
+        codes[s] = static_cast<std::uint16_t>(reversed);
+    }
+    return codes;
+}
+
+constexpr std::array<std::uint8_t, 288> fixedLitLenLengths = [] {
+    std::array<std::uint8_t, 288> lengths{};
+    for (int s = 0; s < 288; ++s) lengths[s] = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
+    return lengths;
+}();
+constexpr std::array<std::uint16_t, 288> fixedLitLenCodes = canonicalCodes(fixedLitLenLengths);
+constexpr std::array<std::uint8_t, distSymbols> fixedDistLengths = [] {
+    std::array<std::uint8_t, distSymbols> lengths{};
+    lengths.fill(5);
+    return lengths;
+}();
+constexpr std::array<std::uint16_t, distSymbols> fixedDistCodes = canonicalCodes(fixedDistLengths);
+
+// Bits to bytes, first bit lowest, as deflate packs them, into room made
+// ahead (makeRoom) so that no bit costs a check of the vector's size.
+class BitWriter {
+public:
+    explicit BitWriter(std::vector<std::uint8_t>& out) : out_(out), size_(out.size()) {}
+
+    // Room for bits more bits and for bytes whole bytes after them.
+    void makeRoom(std::uint64_t bits, std::size_t bytes = 0) {
+        const std::size_t needed = size_ + static_cast<std::size_t>(bits / 8) + bytes + 8;
+        if (out_.size() < needed) out_.resize(std::max(needed, out_.size() + out_.size() / 2));
+    }
+
+    // value holds count bits (count at most 32).
+    void put(std::uint32_t value, int count) {
+        bits_ |= std::uint64_t{value} << count_;
+        count_ += count;
+        if (count_ >= 32) {
+            std::uint8_t* at = out_.data() + size_;
+            at[0] = static_cast<std::uint8_t>(bits_);
+            at[1] = static_cast<std::uint8_t>(bits_ >> 8);
+            at[2] = static_cast<std::uint8_t>(bits_ >> 16);
+            at[3] = static_cast<std::uint8_t>(bits_ >> 24);
+            size_ += 4;
+            bits_ >>= 32;
+            count_ -= 32;
+        }
+    }
+
+    void alignToByte() {
+        for (; count_ > 0; count_ -= 8, bits_ >>= 8) out_[size_++] = static_cast<std::uint8_t>(bits_);
+        count_ = 0;
+        bits_ = 0;
+    }
+
+    // Whole bytes, once aligned.
+    void putBytes(const std::uint8_t* bytes, std::size_t count) {
+        std::copy_n(bytes, count, out_.begin() + static_cast<std::ptrdiff_t>(size_));
+        size_ += count;
+    }
+
+    int pendingBits() const { return count_; }
+
+    // Aligns, and gives the vector its written size.
+    void finish() {
+        alignToByte();
+        out_.resize(size_);
+    }
+
+private:
+    std::vector<std::uint8_t>& out_;
+    std::size_t size_;
+    std::uint64_t bits_ = 0;
+    int count_ = 0;
+};
+
+// One block's symbols and their counts.
+struct Block {
+    std::vector<std::uint32_t> symbols;
+    std::array<std::uint32_t, litLenSymbols> litLen{};
+    std::array<std::uint32_t, distSymbols> dist{};
+
+    void clear() {
+        symbols.clear();
+        litLen.fill(0);
+        dist.fill(0);
+    }
+};
+
+// The code-length code's symbols for a dynamic block's code lengths: runs of
+// zeros (17, 18) and repeats of the previous length (16) shorten them.
+struct CodeLengthItem {
+    std::uint8_t symbol;
+    std::uint8_t extra;
+};
+
+int runLengthCodeLengths(const std::uint8_t* lengths, int count, std::array<CodeLengthItem, 320>& items) {
+    int n = 0;
+    for (int i = 0; i < count;) {
+        const std::uint8_t value = lengths[i];
+        int run = 1;
+        while (i + run < count && lengths[i + run] == value) ++run;
+        i += run;
+        if (value == 0) {
+            while (run >= 11) {
+                const int r = std::min(run, 138);
+                items[n++] = {18, static_cast<std::uint8_t>(r - 11)};
+                run -= r;
+            }
+            if (run >= 3) {
+                items[n++] = {17, static_cast<std::uint8_t>(run - 3)};
+                run = 0;
+            }
+        } else {
+            items[n++] = {value, 0};
+            --run;
+            while (run >= 3) {
+                const int r = std::min(run, 6);
+                items[n++] = {16, static_cast<std::uint8_t>(r - 3)};
+                run -= r;
+            }
+        }
+        for (; run > 0; --run) items[n++] = {value, 0};
+    }
+    return n;
+}
+
+constexpr int codeLengthExtraBits(int symbol) {
+    return symbol == 16 ? 2 : symbol == 17 ? 3 : symbol == 18 ? 7 : 0;
+}
+
+template <std::size_t NL, std::size_t ND>
+void putSymbols(BitWriter& writer, const std::vector<std::uint32_t>& symbols,
+                const std::array<std::uint8_t, NL>& litLenLengths,
+                const std::array<std::uint16_t, NL>& litLenCodes,
+                const std::array<std::uint8_t, ND>& distLengths,
+                const std::array<std::uint16_t, ND>& distCodes) {
+    for (const std::uint32_t s : symbols) {
+        if ((s & matchFlag) == 0) {
+            writer.put(litLenCodes[s], litLenLengths[s]);
+            continue;
+        }
+        const std::uint32_t length = 257 + (s & 31u);
+        const std::uint32_t distance = (s >> 10) & 31u;
+        const int lengthBits = litLenLengths[length];
+        writer.put(litLenCodes[length] | ((s >> 5) & 31u) << lengthBits,
+                   lengthBits + lengthExtraBits(static_cast<int>(length)));
+        const int distBits = distLengths[distance];
+        writer.put(distCodes[distance] | ((s >> 15) & 0x1FFFu) << distBits,
+                   distBits + distanceExtraBits(static_cast<int>(distance)));
+    }
+    writer.put(litLenCodes[endOfBlock], litLenLengths[endOfBlock]);
+}
+
+void putStored(BitWriter& writer, const std::uint8_t* data, std::size_t size, bool final) {
+    std::size_t at = 0;
+    do {
+        const std::size_t length = std::min<std::size_t>(size - at, 0xFFFF);
+        writer.put(final && at + length == size ? 1 : 0, 3);
+        writer.alignToByte();
+        const auto len = static_cast<std::uint16_t>(length);
+        const auto nlen = static_cast<std::uint16_t>(~len);
+        const std::uint8_t lengths[4] = {static_cast<std::uint8_t>(len), static_cast<std::uint8_t>(len >> 8),
+                                         static_cast<std::uint8_t>(nlen),
+                                         static_cast<std::uint8_t>(nlen >> 8)};
+        writer.putBytes(lengths, 4);
+        writer.putBytes(data + at, length);
+        at += length;
+    } while (at < size);
+}
+
+// Writes the block (its symbols code data[0..size)) in the smallest of the three forms.
+void putBlock(BitWriter& writer, Block& block, const std::uint8_t* data, std::size_t size, bool final) {
+    block.litLen[endOfBlock] = 1;
+    std::uint64_t extraBits = 0;
+    for (int s = 257; s < litLenSymbols; ++s)
+        extraBits += std::uint64_t{block.litLen[s]} * lengthExtraBits(s);
+    for (int s = 0; s < distSymbols; ++s) extraBits += std::uint64_t{block.dist[s]} * distanceExtraBits(s);
+
+    std::array<std::uint8_t, litLenSymbols> litLenLengths{};
+    std::array<std::uint8_t, distSymbols> distLengths{};
+    prefixCodeLengths(block.litLen, maxCodeBits, litLenLengths);
+    prefixCodeLengths(block.dist, maxCodeBits, distLengths);
+    int litLenCount = litLenSymbols;
+    while (litLenCount > 257 && litLenLengths[litLenCount - 1] == 0) --litLenCount;
+    int distCount = distSymbols;
+    while (distCount > 1 && distLengths[distCount - 1] == 0) --distCount;
+    std::array<std::uint8_t, litLenSymbols + distSymbols> allLengths{};
+    std::copy_n(litLenLengths.begin(), litLenCount, allLengths.begin());
+    std::copy_n(distLengths.begin(), distCount, allLengths.begin() + litLenCount);
+    std::array<CodeLengthItem, 320> items{};
+    const int itemCount = runLengthCodeLengths(allLengths.data(), litLenCount + distCount, items);
+    std::array<std::uint32_t, codeLengthSymbols> codeLengthCounts{};
+    for (int i = 0; i < itemCount; ++i) ++codeLengthCounts[items[i].symbol];
+    std::array<std::uint8_t, codeLengthSymbols> codeLengthLengths{};
+    prefixCodeLengths(codeLengthCounts, maxCodeLengthBits, codeLengthLengths);
+    int headerLengths = codeLengthSymbols;
+    while (headerLengths > 4 && codeLengthLengths[codeLengthOrder[headerLengths - 1]] == 0) --headerLengths;
+
+    std::uint64_t dynamicBits = 3 + 5 + 5 + 4 + 3 * std::uint64_t(headerLengths) + extraBits;
+    for (int s = 0; s < codeLengthSymbols; ++s)
+        dynamicBits += std::uint64_t{codeLengthCounts[s]} * (codeLengthLengths[s] + codeLengthExtraBits(s));
+    std::uint64_t fixedBits = 3 + extraBits;
+    for (int s = 0; s < litLenSymbols; ++s) {
+        dynamicBits += std::uint64_t{block.litLen[s]} * litLenLengths[s];
+        fixedBits += std::uint64_t{block.litLen[s]} * fixedLitLenLengths[s];
+    }
+    for (int s = 0; s < distSymbols; ++s) {
+        dynamicBits += std::uint64_t{block.dist[s]} * distLengths[s];
+        fixedBits += std::uint64_t{block.dist[s]} * fixedDistLengths[s];
+    }
+    // Stored: each piece of at most 65535 bytes has its header, padding and lengths.
+    const std::uint64_t pieces = std::max<std::uint64_t>(1, (size + 0xFFFE) / 0xFFFF);
+    const std::uint64_t storedBits =
+        8 * std::uint64_t{size} + pieces * (3 + 32) + (7 - (writer.pendingBits() + 2) % 8) + (pieces - 1) * 5;
+
+    if (storedBits < dynamicBits && storedBits < fixedBits) {
+        writer.makeRoom(storedBits);
+        putStored(writer, data, size, final);
+    } else if (fixedBits <= dynamicBits) {
+        writer.makeRoom(fixedBits);
+        writer.put(final ? 3 : 2, 3);
+        putSymbols(writer, block.symbols, fixedLitLenLengths, fixedLitLenCodes, fixedDistLengths,
+                   fixedDistCodes);
+    } else {
+        writer.makeRoom(dynamicBits);
+        writer.put(final ? 5 : 4, 3);
+        writer.put(static_cast<std::uint32_t>(litLenCount - 257), 5);
+        writer.put(static_cast<std::uint32_t>(distCount - 1), 5);
+        writer.put(static_cast<std::uint32_t>(headerLengths - 4), 4);
+        for (int i = 0; i < headerLengths; ++i) writer.put(codeLengthLengths[codeLengthOrder[i]], 3);
+        const std::array<std::uint16_t, codeLengthSymbols> codeLengthCodes =
+            canonicalCodes(codeLengthLengths);
+        for (int i = 0; i < itemCount; ++i) {
+            const int s = items[i].symbol;
+            writer.put(codeLengthCodes[s], codeLengthLengths[s]);
+            if (codeLengthExtraBits(s) != 0) writer.put(items[i].extra, codeLengthExtraBits(s));
+        }
+        putSymbols(writer, block.symbols, litLenLengths, canonicalCodes(litLenLengths), distLengths,
+                   canonicalCodes(distLengths));
+    }
+    block.clear();
+}
+
+// How many of the bytes at a and b (b after a) agree, up to limit.
+std::size_t matchLength(const std::uint8_t* a, const std::uint8_t* b, std::size_t limit) {
+    std::size_t length = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; length + 8 <= limit; length += 8) {
+            std::uint64_t x = 0;
+            std::uint64_t y = 0;
+            std::memcpy(&x, a + length, 8);
+            std::memcpy(&y, b + length, 8);
+            if (x != y) return length + static_cast<std::size_t>(std::countr_zero(x ^ y) / 8);
+        }
+    }
+    while (length < limit && a[length] == b[length]) ++length;
+    return length;
+}
+
+std::uint32_t hashAt(const std::uint8_t* p, int bits) {
+    const std::uint32_t v = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
+    return (v * 2654435761u) >> (32 - bits);
+}
+
+}  // namespace
+
+// A Huffman tree of the counts, then its too deep leaves lifted while the code stays complete.
+void prefixCodeLengths(std::span<const std::uint32_t> counts, int maxBits, std::span<std::uint8_t> lengths) {
+    constexpr std::size_t N = maxAlphabet;
+    const std::size_t size = std::min({counts.size(), lengths.size(), N});
+    std::fill(lengths.begin(), lengths.end(), std::uint8_t{0});
+    std::array<std::uint16_t, N> order{};
+    int used = 0;
+    for (std::size_t s = 0; s < size; ++s) {
+        if (counts[s] != 0) order[used++] = static_cast<std::uint16_t>(s);
+    }
+    if (used < 2) {
+        if (size < 2) return;
+        const int first = used == 1 ? order[0] : 0;
+        lengths[first] = 1;
+        lengths[first == 0 ? 1 : 0] = 1;
+        return;
+    }
+    // Never fewer bits than the symbols need, nor more than deflate allows.
+    maxBits =
+        std::clamp(maxBits, static_cast<int>(std::bit_width(static_cast<unsigned>(used - 1))), maxCodeBits);
+    std::sort(order.begin(), order.begin() + used, [&](std::uint16_t a, std::uint16_t b) {
+        return counts[a] != counts[b] ? counts[a] < counts[b] : a < b;
+    });
+
+    // Two queues: the leaves by count, and the inner nodes, made in order of
+    // weight. Nodes 0..used-1 are the leaves in that order, then the inner ones.
+    std::array<std::uint64_t, N> innerWeight{};
+    std::array<std::uint16_t, 2 * N> parent{};
+    int leaf = 0;
+    int inner = 0;
+    int made = 0;
+    const auto takeLightest = [&]() -> std::pair<int, std::uint64_t> {
+        if (leaf < used && (inner == made || counts[order[leaf]] <= innerWeight[inner])) {
+            const int node = leaf++;
+            return {node, counts[order[node]]};
+        }
+        const int node = inner++;
+        return {used + node, innerWeight[node]};
+    };
+    for (; made < used - 1; ++made) {
+        const auto [a, weightA] = takeLightest();
+        const auto [b, weightB] = takeLightest();
+        innerWeight[made] = weightA + weightB;
+        parent[a] = parent[b] = static_cast<std::uint16_t>(used + made);
+    }
+    // Depths from the root down: a parent is always made after its children.
+    std::array<std::uint16_t, 2 * N> depth{};
+    const int root = 2 * used - 2;
+    depth[root] = 0;
+    std::array<int, N + 1> perDepth{};
+    int deepest = 0;
+    for (int node = root - 1; node >= 0; --node) {
+        depth[node] = static_cast<std::uint16_t>(depth[parent[node]] + 1);
+        if (node < used) {
+            ++perDepth[depth[node]];
+            deepest = std::max<int>(deepest, depth[node]);
+        }
+    }
+    // Each pair of leaves below maxBits: one moves up a level, the other
+    // becomes, with a leaf from higher up, two leaves one level lower.
+    for (int d = deepest; d > maxBits; --d) {
+        while (perDepth[d] > 0) {
+            int up = d - 2;
+            while (up > 0 && perDepth[up] == 0) --up;
+            perDepth[d] -= 2;
+            perDepth[d - 1] += 1;
+            perDepth[up + 1] += 2;
+            perDepth[up] -= 1;
+        }
+    }
+    // The rarest symbols take the longest codes.
+    int next = 0;
+    for (int bits = maxBits; bits >= 1; --bits) {
+        for (int k = 0; k < perDepth[bits]; ++k) lengths[order[next++]] = static_cast<std::uint8_t>(bits);
+    }
+}
+
+std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
+    std::uint32_t c = ~crc;
+    const std::uint8_t* p = bytes.data();
+    std::size_t n = bytes.size();
+    for (; n >= 4; n -= 4, p += 4) {
+        c ^= std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+             std::uint32_t{p[3]} << 24;
+        c = crcTables[3][c & 0xFFu] ^ crcTables[2][(c >> 8) & 0xFFu] ^ crcTables[1][(c >> 16) & 0xFFu] ^
+            crcTables[0][c >> 24];
+    }
+    for (; n > 0; --n, ++p) c = crcTables[0][(c ^ *p) & 0xFFu] ^ (c >> 8);
+    return ~c;
+}
+
+std::uint32_t adler32(std::span<const std::uint8_t> bytes, std::uint32_t adler) {
+    constexpr std::uint32_t base = 65521;
+    // Over a run of n bytes, b grows by n times a plus each byte weighted by
+    // the bytes from it to the run's end: sums without a chain from byte to
+    // byte, and within 32 bits for runs of 4096 bytes.
+    constexpr std::size_t run = 4096;
+    std::uint32_t a = adler & 0xFFFFu;
+    std::uint32_t b = adler >> 16;
+    for (std::size_t at = 0; at < bytes.size(); at += run) {
+        const std::size_t n = std::min(bytes.size() - at, run);
+        const std::uint8_t* p = bytes.data() + at;
+        std::uint32_t sum = 0;
+        std::uint32_t weighted = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            sum += p[i];
+            weighted += static_cast<std::uint32_t>(n - i) * p[i];
+        }
+        b = (b + static_cast<std::uint32_t>(n % base) * a + weighted % base) % base;
+        a = (a + sum) % base;
+    }
+    return b << 16 | a;
+}
+
+void appendZlib(std::span<const std::uint8_t> bytes, std::size_t rowBytes, std::vector<std::uint8_t>& out) {
+    const std::uint8_t* data = bytes.data();
+    const std::size_t size = bytes.size();
+    // Room for what a picture usually compresses to; more is found as needed.
+    out.reserve(out.size() + std::min(size, size / 4 + 1024) + 16);
+    // Deflate with a 32 KiB window; the header's check bits make 0x7801 a multiple of 31.
+    out.insert(out.end(), {0x78, 0x01});
+    BitWriter writer(out);
+
+    // The last position (modulo 65536) at which each hash of three bytes was
+    // seen; a table a quarter of the input's size, so a small input zeroes little.
+    const int hashBits = std::clamp(static_cast<int>(std::bit_width(size)) - 2, 8, maxHashBits);
+    std::array<std::uint16_t, std::size_t{1} << maxHashBits> last;
+    std::fill_n(last.begin(), std::size_t{1} << hashBits, std::uint16_t{0});
+    const std::size_t rowDistance = rowBytes > 1 && rowBytes <= maxDistance ? rowBytes : 0;
+
+    Block block;
+    block.symbols.reserve(std::min(size + 1, blockSymbols));
+    std::size_t blockStart = 0;
+    bool finished = false;
+    std::size_t pos = 0;
+    while (pos < size) {
+        const std::size_t limit = std::min(maxMatch, size - pos);
+        std::size_t bestLength = 0;
+        std::size_t bestDistance = 0;
+        if (limit >= minMatch) {
+            const std::uint8_t* here = data + pos;
+            const auto tryDistance = [&](std::size_t distance) {
+                const std::uint8_t* there = here - distance;
+                // The byte that would make it the longest yet, and the three any match needs.
+                if (there[bestLength] != here[bestLength] || there[0] != here[0] || there[1] != here[1] ||
+                    there[2] != here[2]) {
+                    return;
+                }
+                const std::size_t length = matchLength(there, here, limit);
+                if (length > bestLength) {
+                    bestLength = length;
+                    bestDistance = distance;
+                }
+            };
+            if (pos >= 1) tryDistance(1);
+            if (rowDistance != 0 && pos >= rowDistance && bestLength < limit) tryDistance(rowDistance);
+            const std::uint32_t hash = hashAt(here, hashBits);
+            const std::size_t seen = (pos - last[hash]) & 0xFFFFu;
+            last[hash] = static_cast<std::uint16_t>(pos);
+            if (bestLength < limit && seen > 1 && seen <= pos && seen <= maxDistance && seen != rowDistance)
+                tryDistance(seen);
+        }
+        if (bestLength >= minMatch) {
+            const std::uint32_t length = lengthSymbols[bestLength];
+            const int distance = distanceSymbol(static_cast<std::uint32_t>(bestDistance));
+            const auto distanceExtra = static_cast<std::uint32_t>(bestDistance - distanceBase[distance]);
+            block.symbols.push_back(matchFlag | length | static_cast<std::uint32_t>(distance) << 10 |
+                                    distanceExtra << 15);
+            ++block.litLen[257 + (length & 31u)];
+            ++block.dist[distance];
+            if (bestLength <= hashedInside) {
+                const std::size_t end = std::min(pos + bestLength, size - (minMatch - 1));
+                for (std::size_t p = pos + 1; p < end; ++p)
+                    last[hashAt(data + p, hashBits)] = static_cast<std::uint16_t>(p);
+            }
+            pos += bestLength;
+        } else {
+            block.symbols.push_back(data[pos]);
+            ++block.litLen[data[pos]];
+            ++pos;
+        }
+        if (block.symbols.size() == blockSymbols) {
+            finished = pos == size;
+            putBlock(writer, block, data + blockStart, pos - blockStart, finished);
+            blockStart = pos;
+        }
+    }
+    if (!finished) putBlock(writer, block, data + blockStart, pos - blockStart, true);
+    writer.finish();
+    const std::uint32_t sum = adler32(bytes);
+    out.insert(out.end(), {static_cast<std::uint8_t>(sum >> 24), static_cast<std::uint8_t>(sum >> 16),
+                           static_cast<std::uint8_t>(sum >> 8), static_cast<std::uint8_t>(sum)});
+}
+
+}  // namespace tuilage
