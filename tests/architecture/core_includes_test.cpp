@@ -1,7 +1,8 @@
 // The core (platform/, level/, listing/) stays a plain C++ library: no file
 // of it includes Qt, the editor, the command-line tool, the Tiled map library
 // or a third-party format header, and the PNG library appears only in the PNG
-// codec files. Every include line of the tree is checked, so adding one fails here.
+// codec files; no compression library at all (the PNG writer deflates on its
+// own). Every include line of the tree is checked, so adding one fails here.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -41,8 +42,7 @@ bool isFormatLibrary(const std::string& name) {
            startsWith(name, "nlohmann/");
 }
 
-// The PNG codec files: the only ones that may use the PNG library (and the
-// zlib settings it takes).
+// The PNG codec files: the only ones that may use the PNG library.
 bool isPngCodecFile(const std::string& file) {
     return startsWith(file, "platform/") && startsWith(fs::path(file).filename().string(), "png_");
 }
@@ -59,10 +59,10 @@ std::optional<std::string> refusal(const std::string& file, const std::string& n
         return "a test framework";
     }
     if (isFormatLibrary(name)) return "a third-party format library";
-    if (isPngLibrary(name) || isCompressionLibrary(name)) {
+    if (isCompressionLibrary(name)) return "a compression library";
+    if (isPngLibrary(name)) {
         if (isPngCodecFile(file)) return std::nullopt;
-        return isPngLibrary(name) ? "the PNG library outside the PNG codec files"
-                                  : "a compression library outside the PNG codec files";
+        return "the PNG library outside the PNG codec files";
     }
     // Lower layers never include higher ones.
     const std::string layer = file.substr(0, file.find('/'));
@@ -121,7 +121,9 @@ TEST(CoreIncludes, RefusesWhatTheCoreMayNotUse) {
         {"listing/readers.cpp",
          "#include <pugixml.hpp>\n#include <tinyxml2.h>\n#include <nlohmann/json.hpp>\n", 3},
         {"level/a.cpp", "#include <zlib.h>\n#include <zstd.h>\n", 2},
-        {"platform/png_codec.cpp", "#include <spng.h>\n#include <zlib.h>\n", 0},
+        {"platform/png_codec.cpp", "#include <spng.h>\n", 0},
+        {"platform/png_writer.cpp", "#include <zlib.h>\n", 1},
+        {"platform/deflate.cpp", "#include <zlib.h>\n#include <zconf.h>\n", 2},
         {"platform/png_writer.cpp", "#include <png.h>\n", 0},
         {"platform/bmp_decoder.cpp", "#include <spng.h>\n", 1},
         {"level/png_thing.cpp", "#include <spng.h>\n", 1},
