@@ -24,7 +24,8 @@ int run(Invocation& invocation) {
     PackedLevel level;
     forEachCell(lines,
                 [&](int column, int row, std::int32_t value) { drawer.draw(level, column, row, value); });
-    const std::vector<std::uint8_t> png = encodeBilevelPng(levelWidthPixels, levelHeightPixels, level.bytes);
+    const std::vector<std::uint8_t> png =
+        encodeFilteredBilevelPng(levelWidthPixels, levelHeightPixels, level.bytes);
     return invocation.deliver(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
 }
 

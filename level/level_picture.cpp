@@ -182,11 +182,17 @@ Rect CellDrawer::draw(Bitmap& level, int column, int row, std::int32_t tile) con
     return Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
 }
 
+std::vector<std::uint8_t> PackedLevel::whiteRows() {
+    std::vector<std::uint8_t> bytes(std::size_t{stride} * levelHeightPixels, 0xFF);
+    for (std::size_t at = 0; at < bytes.size(); at += stride) bytes[at] = 0;
+    return bytes;
+}
+
 void CellDrawer::draw(PackedLevel& level, int column, int row, std::int32_t tile) const {
     if (column < 0 || row < 0 || column >= levelColumns || row >= levelRows) return;
     const Rect src = cellSource(tile);
     std::uint8_t* out =
-        level.bytes.data() + static_cast<std::size_t>(row) * tileSize * PackedLevel::stride + column;
+        level.bytes.data() + static_cast<std::size_t>(row) * tileSize * PackedLevel::stride + 1 + column;
     if (reduced(src)) {
         const std::uint8_t* in = bits_.data() + static_cast<std::size_t>(src.top) * bitsStride + src.left / 8;
 #pragma GCC unroll 8

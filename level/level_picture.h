@@ -34,12 +34,16 @@ Bitmap blankLevel();
 // The 8 x 8 square of tile into cell (column, row).
 Rect drawCell(const Bitmap& sheet, Bitmap& level, int column, int row, std::int32_t tile);
 
-// The level picture at one bit a pixel, as the PNG writer takes it: rows of
-// 64 bytes, first pixel in the high bit, white 1. Starts all white.
+// The level picture at one bit a pixel, as the PNG writer deflates it: each
+// row a zero byte (PNG's row filter "none"), then 64 bytes, first pixel in
+// the high bit, white 1. Starts all white.
 struct PackedLevel {
-    static constexpr int stride = levelWidthPixels / 8;
-    std::vector<std::uint8_t> bytes =
-        std::vector<std::uint8_t>(std::size_t{stride} * levelHeightPixels, 0xFF);
+    // From one row to the next: the filter byte and the pixels.
+    static constexpr int stride = 1 + levelWidthPixels / 8;
+    std::vector<std::uint8_t> bytes = whiteRows();
+
+private:
+    static std::vector<std::uint8_t> whiteRows();
 };
 
 // Many cells drawn from one sheet, as drawCell draws them: the tiles 0..255

@@ -69,7 +69,10 @@ bool packBlackAndWhite(const Bitmap& bitmap, std::vector<std::uint8_t>& image) {
 // rows holds height rows of 1 + stride bytes, each behind its filter byte.
 std::vector<std::uint8_t> writePng(std::uint32_t width, std::uint32_t height, bool bilevel,
                                    std::size_t stride, std::span<const std::uint8_t> rows) {
-    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> out;
+    // The chunks around the rows, and what pictures usually deflate to: one allocation.
+    out.reserve(64 + std::min(rows.size(), rows.size() / 4 + 1024));
+    out.insert(out.end(), {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
     std::vector<std::uint8_t> ihdr;
     putBe32(ihdr, width);
     putBe32(ihdr, height);
@@ -129,6 +132,19 @@ std::vector<std::uint8_t> encodeBilevelPng(int width, int height, std::span<cons
         std::memcpy(filtered.data() + y * (1 + stride) + 1, rows.data() + y * stride, stride);
     return writePng(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), true, stride,
                     filtered);
+}
+
+std::vector<std::uint8_t> encodeFilteredBilevelPng(int width, int height,
+                                                   std::span<const std::uint8_t> rows) {
+    if (width <= 0 || height <= 0 || width > Bitmap::maxSide || height > Bitmap::maxSide) failPng();
+    const std::size_t stride = (static_cast<std::size_t>(width) + 7) / 8;
+    if (rows.size() != (1 + stride) * static_cast<std::size_t>(height)) failPng();
+    // Another filter byte would have the rows read as differences.
+    for (std::size_t at = 0; at < rows.size(); at += 1 + stride) {
+        if (rows[at] != 0) failPng();
+    }
+    return writePng(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), true, stride,
+                    rows);
 }
 
 }  // namespace tuilage

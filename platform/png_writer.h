@@ -19,4 +19,8 @@ std::vector<std::uint8_t> encodePng(const Bitmap& bitmap);
 // high bit, white 1, rows padded to a byte), written as encodePng writes it.
 std::vector<std::uint8_t> encodeBilevelPng(int width, int height, std::span<const std::uint8_t> rows);
 
+// The same with each row already behind its filter byte, 0 (none), as PNG
+// stores it: written as it stands, without a copy of the picture.
+std::vector<std::uint8_t> encodeFilteredBilevelPng(int width, int height, std::span<const std::uint8_t> rows);
+
 }  // namespace tuilage

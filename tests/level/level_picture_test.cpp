@@ -128,9 +128,11 @@ void expectDrawsAsDrawCell(const CellDrawer& drawer, const Bitmap& sheet, const 
     for (const auto& [picture, bits] : {std::pair{&expected, &packed}, std::pair{&allExpected, &allPacked}}) {
         for (int y = 0; y < 256; ++y) {
             for (int x = 0; x < 512; ++x) {
-                const bool white = (bits->bytes[y * 64 + x / 8] >> (7 - x % 8)) & 1;
+                const bool white = (bits->bytes[y * PackedLevel::stride + 1 + x / 8] >> (7 - x % 8)) & 1;
                 wrongBits += white != (picture->readPixel(x, y) == clWhite);
             }
+            // No cell, on the level or off it, reaches a row's filter byte.
+            wrongBits += bits->bytes[y * PackedLevel::stride] != 0;
         }
     }
     EXPECT_EQ(wrongBits, 0) << what;

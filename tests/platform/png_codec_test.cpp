@@ -281,6 +281,15 @@ TEST(PngEncode, PackedRowsGiveTheSameFile) {
     EXPECT_EQ(encodeBilevelPng(11, 3, rows), encodePng(picture));
     EXPECT_THROW(encodeBilevelPng(11, 4, rows), Error);
     EXPECT_THROW(encodeBilevelPng(0, 3, {}), Error);
+    // The same rows behind their filter byte.
+    std::vector<std::uint8_t> filtered;
+    for (int y = 0; y < 3; ++y) filtered.insert(filtered.end(), {0, rows[y * 2], rows[y * 2 + 1]});
+    EXPECT_EQ(encodeFilteredBilevelPng(11, 3, filtered), encodePng(picture));
+    EXPECT_THROW(encodeFilteredBilevelPng(11, 3, rows), Error);
+    EXPECT_THROW(encodeFilteredBilevelPng(11, 4, filtered), Error);
+    // A row with another filter would be read as differences from the row before.
+    filtered[3] = 2;
+    EXPECT_THROW(encodeFilteredBilevelPng(11, 3, filtered), Error);
 }
 
 TEST(PngEncode, RefusesAPictureWithoutPixels) { EXPECT_THROW(encodePng(Bitmap()), Error); }
