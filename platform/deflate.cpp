@@ -37,9 +37,9 @@ constexpr std::size_t maxDistance = 32768;
 // Symbols a block holds before it is written: its counts stay representative
 // of the data it codes, and the symbol buffer stays at 64 KiB.
 constexpr std::size_t blockSymbols = std::size_t{1} << 14;
-// Matches up to this length have their inner positions hashed; a longer one
-// is a run or a repeated stretch whose inner positions would rarely win.
-constexpr std::size_t hashedInside = 16;
+// Matches up to this length have their inner positions hashed; in pictures a
+// longer one is mostly a run or a repeated row, whose inner positions rarely win.
+constexpr std::size_t hashedInside = 4;
 constexpr int maxHashBits = 12;
 
 constexpr int litLenSymbols = 286;
@@ -401,7 +401,8 @@ void prefixCodeLengths(std::span<const std::uint32_t> counts, int maxBits, std::
     constexpr std::size_t N = maxAlphabet;
     const std::size_t size = std::min({counts.size(), lengths.size(), N});
     std::fill(lengths.begin(), lengths.end(), std::uint8_t{0});
-    std::array<std::uint16_t, N> order{};
+    // Left unset where unused: a small block's code touches little of the stack.
+    std::array<std::uint16_t, N> order;
     int used = 0;
     for (std::size_t s = 0; s < size; ++s) {
         if (counts[s] != 0) order[used++] = static_cast<std::uint16_t>(s);
@@ -422,8 +423,8 @@ void prefixCodeLengths(std::span<const std::uint32_t> counts, int maxBits, std::
 
     // Two queues: the leaves by count, and the inner nodes, made in order of
     // weight. Nodes 0..used-1 are the leaves in that order, then the inner ones.
-    std::array<std::uint64_t, N> innerWeight{};
-    std::array<std::uint16_t, 2 * N> parent{};
+    std::array<std::uint64_t, N> innerWeight;
+    std::array<std::uint16_t, 2 * N> parent;
     int leaf = 0;
     int inner = 0;
     int made = 0;
@@ -441,11 +442,13 @@ void prefixCodeLengths(std::span<const std::uint32_t> counts, int maxBits, std::
         innerWeight[made] = weightA + weightB;
         parent[a] = parent[b] = static_cast<std::uint16_t>(used + made);
     }
-    // Depths from the root down: a parent is always made after its children.
-    std::array<std::uint16_t, 2 * N> depth{};
+    // Depths from the root down, each in place of the node's parent: a parent
+    // is always made after its children, so its depth is already there.
+    std::array<std::uint16_t, 2 * N>& depth = parent;
     const int root = 2 * used - 2;
     depth[root] = 0;
-    std::array<int, N + 1> perDepth{};
+    std::array<std::uint16_t, N + 1> perDepth;
+    std::fill_n(perDepth.begin(), std::max(used, maxCodeBits) + 1, std::uint16_t{0});
     int deepest = 0;
     for (int node = root - 1; node >= 0; --node) {
         depth[node] = static_cast<std::uint16_t>(depth[parent[node]] + 1);
@@ -460,10 +463,10 @@ void prefixCodeLengths(std::span<const std::uint32_t> counts, int maxBits, std::
         while (perDepth[d] > 0) {
             int up = d - 2;
             while (up > 0 && perDepth[up] == 0) --up;
-            perDepth[d] -= 2;
-            perDepth[d - 1] += 1;
-            perDepth[up + 1] += 2;
-            perDepth[up] -= 1;
+            perDepth[d] = static_cast<std::uint16_t>(perDepth[d] - 2);
+            ++perDepth[d - 1];
+            perDepth[up + 1] = static_cast<std::uint16_t>(perDepth[up + 1] + 2);
+            --perDepth[up];
         }
     }
     // The rarest symbols take the longest codes.
@@ -489,23 +492,32 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
 
 std::uint32_t adler32(std::span<const std::uint8_t> bytes, std::uint32_t adler) {
     constexpr std::uint32_t base = 65521;
-    // Over a run of n bytes, b grows by n times a plus each byte weighted by
-    // the bytes from it to the run's end: sums without a chain from byte to
-    // byte, and within 32 bits for runs of 4096 bytes.
-    constexpr std::size_t run = 4096;
+    // The most bytes whose sums cannot overflow 32 bits before the modulo.
+    constexpr std::size_t run = 5552;
     std::uint32_t a = adler & 0xFFFFu;
     std::uint32_t b = adler >> 16;
     for (std::size_t at = 0; at < bytes.size(); at += run) {
         const std::size_t n = std::min(bytes.size() - at, run);
         const std::uint8_t* p = bytes.data() + at;
-        std::uint32_t sum = 0;
-        std::uint32_t weighted = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            sum += p[i];
-            weighted += static_cast<std::uint32_t>(n - i) * p[i];
+        std::size_t i = 0;
+        // Sixteen bytes a step: b grows by 16 times a and each byte weighted by
+        // the bytes from it to the step's end, without a chain from byte to byte.
+        for (; i + 16 <= n; i += 16) {
+            std::uint32_t sum = 0;
+            std::uint32_t weighted = 0;
+            for (std::uint32_t k = 0; k < 16; ++k) {
+                sum += p[i + k];
+                weighted += (16 - k) * p[i + k];
+            }
+            b += 16 * a + weighted;
+            a += sum;
         }
-        b = (b + static_cast<std::uint32_t>(n % base) * a + weighted % base) % base;
-        a = (a + sum) % base;
+        for (; i < n; ++i) {
+            a += p[i];
+            b += a;
+        }
+        a %= base;
+        b %= base;
     }
     return b << 16 | a;
 }
@@ -527,7 +539,8 @@ void appendZlib(std::span<const std::uint8_t> bytes, std::size_t rowBytes, std::
     const std::size_t rowDistance = rowBytes > 1 && rowBytes <= maxDistance ? rowBytes : 0;
 
     Block block;
-    block.symbols.reserve(std::min(size + 1, blockSymbols));
+    // Pictures need a symbol for every ten bytes or so; more is found as needed.
+    block.symbols.reserve(std::min(size / 4 + 16, blockSymbols));
     std::size_t blockStart = 0;
     bool finished = false;
     std::size_t pos = 0;
