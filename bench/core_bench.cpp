@@ -1,5 +1,6 @@
 // The core's speed targets: decoding the default sheet and its tile listing,
-// with the level listing and the level text file timed for reference.
+// with the level listing, the level text file and the level picture's PNG
+// timed for reference.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,10 +10,12 @@
 #include <vector>
 
 #include "level/level_file.h"
+#include "level/level_picture.h"
 #include "level/level_state.h"
 #include "listing/listings.h"
 #include "platform/bitmap.h"
 #include "platform/decoders.h"
+#include "platform/png_writer.h"
 #include "resources/embedded.h"
 
 namespace tuilage {
@@ -111,6 +114,30 @@ void loadLevelCellsOfFullLevel(benchmark::State& state) {
     state.SetLabel("reference");
 }
 BENCHMARK(loadLevelCellsOfFullLevel)->Unit(benchmark::kMicrosecond);
+
+// The full level's picture as render writes it: the rows deflated, the PNG chunks around them.
+void pngOfFullLevelPicture(benchmark::State& state) {
+    const CellMap map = fullLevel();
+    const CellDrawer drawer(reduceSheetBmp(defaultSheetBmp()));
+    PackedLevel level;
+    for (int column = 0; column < levelColumns; ++column) {
+        for (int row = 0; row < levelRows; ++row) drawer.draw(level, column, row, map.get(column, row));
+    }
+    std::vector<std::uint8_t> png =
+        encodeFilteredBilevelPng(levelWidthPixels, levelHeightPixels, level.bytes);
+    const Bitmap back = decodePng(png);
+    if (back.width() != levelWidthPixels || back.height() != levelHeightPixels) {
+        state.SkipWithError("the level picture's PNG does not decode to 512 x 256");
+        return;
+    }
+    for (auto _ : state) {
+        png = encodeFilteredBilevelPng(levelWidthPixels, levelHeightPixels, level.bytes);
+        benchmark::DoNotOptimize(png);
+    }
+    state.counters["png_bytes"] = static_cast<double>(png.size());
+    state.SetLabel("reference");
+}
+BENCHMARK(pngOfFullLevelPicture)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tuilage
