@@ -9,6 +9,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tuilage {
 
 namespace {
@@ -129,10 +133,13 @@ constexpr std::array<std::uint16_t, N> canonicalCodes(const std::array<std::uint
     for (std::size_t s = 0; s < N; ++s) {
         const int length = lengths[s];
         if (length == 0) continue;
-        std::uint32_t value = next[length]++;
-        std::uint32_t reversed = 0;
-        for (int i = 0; i < length; ++i, value >>= 1) reversed = (reversed << 1) | (value & 1u);
-        codes[s] = static_cast<std::uint16_t>(reversed);
+        // The code's 16 bits reversed by halves, quarters, and so on, then its length's worth kept.
+        std::uint32_t v = next[length]++;
+        v = ((v & 0x5555u) << 1) | ((v >> 1) & 0x5555u);
+        v = ((v & 0x3333u) << 2) | ((v >> 2) & 0x3333u);
+        v = ((v & 0x0F0Fu) << 4) | ((v >> 4) & 0x0F0Fu);
+        v = ((v & 0x00FFu) << 8) | ((v >> 8) & 0x00FFu);
+        codes[s] = static_cast<std::uint16_t>(v >> (16 - length));
     }
     return codes;
 }
@@ -162,20 +169,20 @@ public:
         if (out_.size() < needed) out_.resize(std::max(needed, out_.size() + out_.size() / 2));
     }
 
-    // value holds count bits (count at most 32).
-    void put(std::uint32_t value, int count) {
-        bits_ |= std::uint64_t{value} << count_;
+    // value holds count bits (count at most 56). Whole bytes go out at once,
+    // eight stored whatever their number, so that a put takes no branch.
+    void put(std::uint64_t value, int count) {
+        bits_ |= value << count_;
         count_ += count;
-        if (count_ >= 32) {
-            std::uint8_t* at = out_.data() + size_;
-            at[0] = static_cast<std::uint8_t>(bits_);
-            at[1] = static_cast<std::uint8_t>(bits_ >> 8);
-            at[2] = static_cast<std::uint8_t>(bits_ >> 16);
-            at[3] = static_cast<std::uint8_t>(bits_ >> 24);
-            size_ += 4;
-            bits_ >>= 32;
-            count_ -= 32;
+        std::uint8_t* at = out_.data() + size_;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(at, &bits_, 8);
+        } else {
+            for (int i = 0; i < 8; ++i) at[i] = static_cast<std::uint8_t>(bits_ >> (8 * i));
         }
+        size_ += static_cast<std::size_t>(count_ >> 3);
+        bits_ >>= count_ & ~7;
+        count_ &= 7;
     }
 
     void alignToByte() {
@@ -271,14 +278,16 @@ void putSymbols(BitWriter& writer, const std::vector<std::uint32_t>& symbols,
             writer.put(litLenCodes[s], litLenLengths[s]);
             continue;
         }
+        // The length's code and extra bits, then the distance's: 48 bits at most, in one put.
         const std::uint32_t length = 257 + (s & 31u);
         const std::uint32_t distance = (s >> 10) & 31u;
         const int lengthBits = litLenLengths[length];
-        writer.put(litLenCodes[length] | ((s >> 5) & 31u) << lengthBits,
-                   lengthBits + lengthExtraBits(static_cast<int>(length)));
+        const int lengthAll = lengthBits + lengthExtraBits(static_cast<int>(length));
         const int distBits = distLengths[distance];
-        writer.put(distCodes[distance] | ((s >> 15) & 0x1FFFu) << distBits,
-                   distBits + distanceExtraBits(static_cast<int>(distance)));
+        const std::uint64_t lengthPart = litLenCodes[length] | std::uint64_t{(s >> 5) & 31u} << lengthBits;
+        const std::uint64_t distPart = distCodes[distance] | std::uint64_t{(s >> 15) & 0x1FFFu} << distBits;
+        writer.put(lengthPart | distPart << lengthAll,
+                   lengthAll + distBits + distanceExtraBits(static_cast<int>(distance)));
     }
     writer.put(litLenCodes[endOfBlock], litLenLengths[endOfBlock]);
 }
@@ -373,8 +382,10 @@ void putBlock(BitWriter& writer, Block& block, const std::uint8_t* data, std::si
     block.clear();
 }
 
-// How many of the bytes at a and b (b after a) agree, up to limit.
-std::size_t matchLength(const std::uint8_t* a, const std::uint8_t* b, std::size_t limit) {
+// How many of the bytes at a and b (b after a) agree, up to limit. Inlined:
+// a call for each candidate costs more than most comparisons.
+[[gnu::always_inline]] inline std::size_t matchLength(const std::uint8_t* a, const std::uint8_t* b,
+                                                      std::size_t limit) {
     std::size_t length = 0;
     if constexpr (std::endian::native == std::endian::little) {
         for (; length + 8 <= limit; length += 8) {
@@ -499,25 +510,53 @@ std::uint32_t adler32(std::span<const std::uint8_t> bytes, std::uint32_t adler) 
     for (std::size_t at = 0; at < bytes.size(); at += run) {
         const std::size_t n = std::min(bytes.size() - at, run);
         const std::uint8_t* p = bytes.data() + at;
-        std::size_t i = 0;
-        // Sixteen bytes a step: b grows by 16 times a and each byte weighted by
-        // the bytes from it to the step's end, without a chain from byte to byte.
-        for (; i + 16 <= n; i += 16) {
-            std::uint32_t sum = 0;
-            std::uint32_t weighted = 0;
+        // Sixteen bytes a step: over a step b grows by 16 times a, plus each
+        // byte weighted by the bytes from it to the step's end.
+        const std::size_t steps = n / 16;
+        std::uint64_t before = 0;  // the sum, over the steps, of the bytes before each
+        std::uint64_t sum = 0;
+        std::uint64_t weighted = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i firstWeights = _mm_set_epi16(9, 10, 11, 12, 13, 14, 15, 16);
+        const __m128i lastWeights = _mm_set_epi16(1, 2, 3, 4, 5, 6, 7, 8);
+        __m128i sums = zero;
+        __m128i befores = zero;
+        __m128i weights = zero;
+        for (std::size_t step = 0; step < steps; ++step) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * step));
+            befores = _mm_add_epi64(befores, sums);
+            sums = _mm_add_epi64(sums, _mm_sad_epu8(v, zero));
+            weights = _mm_add_epi32(weights,
+                                    _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(v, zero), firstWeights),
+                                                  _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), lastWeights)));
+        }
+        alignas(16) std::uint64_t lanes[2];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), sums);
+        sum = lanes[0] + lanes[1];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), befores);
+        // Each step's sum sits in two lanes, and so do the sums before it.
+        before = lanes[0] + lanes[1];
+        alignas(16) std::uint32_t words[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(words), weights);
+        weighted = std::uint64_t{words[0]} + words[1] + words[2] + words[3];
+#else
+        for (std::size_t step = 0; step < steps; ++step) {
+            before += sum;
             for (std::uint32_t k = 0; k < 16; ++k) {
-                sum += p[i + k];
-                weighted += (16 - k) * p[i + k];
+                sum += p[16 * step + k];
+                weighted += (16 - k) * p[16 * step + k];
             }
-            b += 16 * a + weighted;
-            a += sum;
         }
-        for (; i < n; ++i) {
-            a += p[i];
-            b += a;
+#endif
+        std::uint64_t wideB = b + std::uint64_t{16} * steps * a + 16 * before + weighted;
+        std::uint64_t wideA = a + sum;
+        for (std::size_t i = 16 * steps; i < n; ++i) {
+            wideA += p[i];
+            wideB += wideA;
         }
-        a %= base;
-        b %= base;
+        a = static_cast<std::uint32_t>(wideA % base);
+        b = static_cast<std::uint32_t>(wideB % base);
     }
     return b << 16 | a;
 }
