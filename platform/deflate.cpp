@@ -163,9 +163,10 @@ class BitWriter {
 public:
     explicit BitWriter(std::vector<std::uint8_t>& out) : out_(out), size_(out.size()) {}
 
-    // Room for bits more bits and for bytes whole bytes after them.
-    void makeRoom(std::uint64_t bits, std::size_t bytes = 0) {
-        const std::size_t needed = size_ + static_cast<std::size_t>(bits / 8) + bytes + 8;
+    // Room for bits more bits, and for the eight bytes a put stores from the
+    // byte after the last whole one.
+    void makeRoom(std::uint64_t bits) {
+        const std::size_t needed = size_ + static_cast<std::size_t>(bits / 8) + 16;
         if (out_.size() < needed) out_.resize(std::max(needed, out_.size() + out_.size() / 2));
     }
 
