@@ -82,14 +82,17 @@ constexpr Coded distanceCode(std::uint32_t distance) {
 constexpr int lengthExtraBits(int symbol) { return symbol < 265 || symbol == 285 ? 0 : (symbol - 261) / 4; }
 constexpr int distanceExtraBits(int symbol) { return symbol < 4 ? 0 : symbol / 2 - 1; }
 
-// A symbol of a block: a literal byte, or a match (bit 31) with its length's
-// symbol (less 257) and extra bits in bits 0..9, its distance's in bits 10..27.
-constexpr std::uint32_t matchFlag = 0x80000000u;
+// A symbol of a block, literal and match alike so that writing one takes no
+// branch: its literal/length symbol in bits 0..8 and the length's extra bits
+// in 9..13, its distance symbol in 14..18 (noDistance for a literal) and the
+// distance's extra bits in 19..31.
+constexpr std::uint32_t noDistance = distSymbols;
+constexpr std::uint32_t literalSymbol(std::uint8_t byte) { return byte | noDistance << 14; }
 constexpr std::array<std::uint16_t, maxMatch + 1> lengthSymbols = [] {
     std::array<std::uint16_t, maxMatch + 1> table{};
     for (std::uint32_t length = minMatch; length <= maxMatch; ++length) {
         const Coded c = lengthCode(length);
-        table[length] = static_cast<std::uint16_t>((c.symbol - 257) | (c.extra << 5));
+        table[length] = static_cast<std::uint16_t>(c.symbol | (c.extra << 9));
     }
     return table;
 }();
@@ -217,7 +220,7 @@ private:
 struct Block {
     std::vector<std::uint32_t> symbols;
     std::array<std::uint32_t, litLenSymbols> litLen{};
-    std::array<std::uint32_t, distSymbols> dist{};
+    std::array<std::uint32_t, distSymbols + 1> dist{};  // the last counts the literals
 
     void clear() {
         symbols.clear();
@@ -274,21 +277,26 @@ void putSymbols(BitWriter& writer, const std::vector<std::uint32_t>& symbols,
                 const std::array<std::uint16_t, NL>& litLenCodes,
                 const std::array<std::uint8_t, ND>& distLengths,
                 const std::array<std::uint16_t, ND>& distCodes) {
+    // Each symbol's code length with its extra bits' count; noDistance, a literal's, has neither.
+    std::array<std::uint8_t, NL> litLenAll{};
+    for (std::size_t l = 0; l < NL; ++l)
+        litLenAll[l] = static_cast<std::uint8_t>(litLenLengths[l] + lengthExtraBits(static_cast<int>(l)));
+    std::array<std::uint8_t, distSymbols + 1> distLength{};
+    std::array<std::uint8_t, distSymbols + 1> distAll{};
+    std::array<std::uint16_t, distSymbols + 1> distCode{};
+    for (std::size_t d = 0; d < distSymbols; ++d) {
+        distLength[d] = distLengths[d];
+        distAll[d] = static_cast<std::uint8_t>(distLengths[d] + distanceExtraBits(static_cast<int>(d)));
+        distCode[d] = distCodes[d];
+    }
     for (const std::uint32_t s : symbols) {
-        if ((s & matchFlag) == 0) {
-            writer.put(litLenCodes[s], litLenLengths[s]);
-            continue;
-        }
-        // The length's code and extra bits, then the distance's: 48 bits at most, in one put.
-        const std::uint32_t length = 257 + (s & 31u);
-        const std::uint32_t distance = (s >> 10) & 31u;
-        const int lengthBits = litLenLengths[length];
-        const int lengthAll = lengthBits + lengthExtraBits(static_cast<int>(length));
-        const int distBits = distLengths[distance];
-        const std::uint64_t lengthPart = litLenCodes[length] | std::uint64_t{(s >> 5) & 31u} << lengthBits;
-        const std::uint64_t distPart = distCodes[distance] | std::uint64_t{(s >> 15) & 0x1FFFu} << distBits;
-        writer.put(lengthPart | distPart << lengthAll,
-                   lengthAll + distBits + distanceExtraBits(static_cast<int>(distance)));
+        // The literal or length's code and extra bits, then the distance's: 48 bits at most, in one put.
+        const std::uint32_t litLen = s & 0x1FFu;
+        const std::uint32_t distance = (s >> 14) & 31u;
+        const std::uint64_t litLenPart = litLenCodes[litLen] | std::uint64_t{(s >> 9) & 31u}
+                                                                   << litLenLengths[litLen];
+        const std::uint64_t distPart = distCode[distance] | std::uint64_t{s >> 19} << distLength[distance];
+        writer.put(litLenPart | distPart << litLenAll[litLen], litLenAll[litLen] + distAll[distance]);
     }
     writer.put(litLenCodes[endOfBlock], litLenLengths[endOfBlock]);
 }
@@ -321,7 +329,7 @@ void putBlock(BitWriter& writer, Block& block, const std::uint8_t* data, std::si
     std::array<std::uint8_t, litLenSymbols> litLenLengths{};
     std::array<std::uint8_t, distSymbols> distLengths{};
     prefixCodeLengths(block.litLen, maxCodeBits, litLenLengths);
-    prefixCodeLengths(block.dist, maxCodeBits, distLengths);
+    prefixCodeLengths(std::span(block.dist).first(distSymbols), maxCodeBits, distLengths);
     int litLenCount = litLenSymbols;
     while (litLenCount > 257 && litLenLengths[litLenCount - 1] == 0) --litLenCount;
     int distCount = distSymbols;
@@ -615,9 +623,9 @@ void appendZlib(std::span<const std::uint8_t> bytes, std::size_t rowBytes, std::
             const std::uint32_t length = lengthSymbols[bestLength];
             const int distance = distanceSymbol(static_cast<std::uint32_t>(bestDistance));
             const auto distanceExtra = static_cast<std::uint32_t>(bestDistance - distanceBase[distance]);
-            block.symbols.push_back(matchFlag | length | static_cast<std::uint32_t>(distance) << 10 |
-                                    distanceExtra << 15);
-            ++block.litLen[257 + (length & 31u)];
+            block.symbols.push_back(length | static_cast<std::uint32_t>(distance) << 14 |
+                                    distanceExtra << 19);
+            ++block.litLen[length & 0x1FFu];
             ++block.dist[distance];
             if (bestLength <= hashedInside) {
                 const std::size_t end = std::min(pos + bestLength, size - (minMatch - 1));
@@ -626,7 +634,7 @@ void appendZlib(std::span<const std::uint8_t> bytes, std::size_t rowBytes, std::
             }
             pos += bestLength;
         } else {
-            block.symbols.push_back(data[pos]);
+            block.symbols.push_back(literalSymbol(data[pos]));
             ++block.litLen[data[pos]];
             ++pos;
         }
