@@ -437,9 +437,22 @@ void prefixCodeLengths(std::span<const std::uint32_t> counts, int maxBits, std::
     // Never fewer bits than the symbols need, nor more than deflate allows.
     maxBits =
         std::clamp(maxBits, static_cast<int>(std::bit_width(static_cast<unsigned>(used - 1))), maxCodeBits);
-    std::sort(order.begin(), order.begin() + used, [&](std::uint16_t a, std::uint16_t b) {
-        return counts[a] != counts[b] ? counts[a] < counts[b] : a < b;
-    });
+    // By count, ties in symbol order: a byte of the count at a time, each pass
+    // stable, which takes no branch that depends on the counts.
+    std::array<std::uint16_t, N> spare;
+    std::uint16_t* sorted = order.data();
+    std::uint16_t* other = spare.data();
+    std::uint32_t largest = 0;
+    for (int i = 0; i < used; ++i) largest = std::max(largest, counts[sorted[i]]);
+    for (int shift = 0; shift < 32 && (largest >> shift) != 0; shift += 8) {
+        std::array<std::uint16_t, 257> start{};
+        for (int i = 0; i < used; ++i) ++start[((counts[sorted[i]] >> shift) & 0xFFu) + 1];
+        for (std::size_t k = 1; k < start.size(); ++k)
+            start[k] = static_cast<std::uint16_t>(start[k] + start[k - 1]);
+        for (int i = 0; i < used; ++i) other[start[(counts[sorted[i]] >> shift) & 0xFFu]++] = sorted[i];
+        std::swap(sorted, other);
+    }
+    if (sorted != order.data()) std::copy_n(sorted, used, order.begin());
 
     // Two queues: the leaves by count, and the inner nodes, made in order of
     // weight. Nodes 0..used-1 are the leaves in that order, then the inner ones.
