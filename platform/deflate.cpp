@@ -134,8 +134,8 @@ constexpr std::array<std::uint16_t, N> canonicalCodes(const std::array<std::uint
     }
     std::array<std::uint16_t, N> codes{};
     for (std::size_t s = 0; s < N; ++s) {
+        // A symbol without a code gets 0 by the same steps: its 16 bits all shifted out.
         const int length = lengths[s];
-        if (length == 0) continue;
         // The code's 16 bits reversed by halves, quarters, and so on, then its length's worth kept.
         std::uint32_t v = next[length]++;
         v = ((v & 0x5555u) << 1) | ((v >> 1) & 0x5555u);
@@ -425,7 +425,8 @@ void prefixCodeLengths(std::span<const std::uint32_t> counts, int maxBits, std::
     std::array<std::uint16_t, N> order;
     int used = 0;
     for (std::size_t s = 0; s < size; ++s) {
-        if (counts[s] != 0) order[used++] = static_cast<std::uint16_t>(s);
+        order[used] = static_cast<std::uint16_t>(s);
+        used += counts[s] != 0 ? 1 : 0;
     }
     if (used < 2) {
         if (size < 2) return;
