@@ -37,12 +37,12 @@ int run(Invocation& invocation) {
         return invocation.deliver(withLineEnds(levelListing(map, style), invocation.lineEnd()));
     }
     const std::vector<std::uint8_t> bytes = levelBytes(map);
-    if (format == OutputFormat::bin) return invocation.deliver(asBytes(bytes));
+    if (format == OutputFormat::bin) return invocation.deliver(asBytes(bytes), Invocation::Output::binary);
 
     const std::vector<std::uint8_t> packed = rleCompress(bytes);
     const int status =
         format == OutputFormat::rleBin
-            ? invocation.deliver(asBytes(packed))
+            ? invocation.deliver(asBytes(packed), Invocation::Output::binary)
             : invocation.deliver(withLineEnds(rleListing(packed, bytes.size(), style), invocation.lineEnd()));
     if (invocation.has(statsOption)) {
         char percent[16];

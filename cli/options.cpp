@@ -2,6 +2,8 @@
 // command table, and delivering output.
 #include "cli/options.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "cli/signals.h"
@@ -128,7 +130,7 @@ std::optional<std::string> Invocation::value(const Option& option) const {
     return last->second;
 }
 
-int Invocation::deliver(std::string_view bytes) {
+int Invocation::deliver(std::string_view bytes, Output kind) {
     if (const std::optional<std::string> check = value(checkOption)) {
         std::vector<std::uint8_t> current;
         // A file longer than the listing differs from it.
@@ -143,6 +145,10 @@ int Invocation::deliver(std::string_view bytes) {
     if (const std::optional<std::string> out = value(outOption)) {
         writeFileAtomic(*out, bytes, &signalSafeSaves);
         return 0;
+    }
+    if (kind == Output::binary && ::isatty(::fileno(out_)) == 1) {
+        throw UsageError{std::string(command_.name) +
+                         " writes binary output, not to a terminal: give -o FILE or redirect it"};
     }
     if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size() || std::fflush(out_) != 0) {
         throw Error(std::string(msg::streamWriteError));

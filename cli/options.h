@@ -80,8 +80,11 @@ public:
 
     // Delivers the command's output, bytes exactly as they are (text or
     // binary): compared with --check FILE, written atomically to -o OUT, or
-    // written to standard output. Returns the exit status.
-    int deliver(std::string_view bytes);
+    // written to standard output. Binary bytes are not written to a terminal,
+    // where they would only garble it: that is a usage error, nothing written.
+    // Returns the exit status.
+    enum class Output { text, binary };
+    int deliver(std::string_view bytes, Output kind = Output::text);
 
     // "tuilage-asm: warning: TEXT" on standard error.
     void warn(std::string_view text);

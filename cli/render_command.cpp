@@ -26,7 +26,8 @@ int run(Invocation& invocation) {
                 [&](int column, int row, std::int32_t value) { drawer.draw(level, column, row, value); });
     const std::vector<std::uint8_t> png =
         encodeFilteredBilevelPng(levelWidthPixels, levelHeightPixels, level.bytes);
-    return invocation.deliver(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    return invocation.deliver(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
+                              Invocation::Output::binary);
 }
 
 }  // namespace

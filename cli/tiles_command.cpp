@@ -16,8 +16,8 @@ int run(Invocation& invocation) {
     const Bitmap sheet = loadSheet(path);
     if (format == OutputFormat::bin) {
         const std::vector<std::uint8_t> bytes = tileBytes(sheet);
-        return invocation.deliver(
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        return invocation.deliver(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                  Invocation::Output::binary);
     }
     return invocation.deliver(withLineEnds(tileListing(sheet, style), invocation.lineEnd()));
 }

@@ -13,7 +13,8 @@ int run(Invocation& invocation) {
     const std::string& path = invocation.oneOperand("LISTING");
     const Bitmap sheet = readTileListing(readListingFile(path), inputName(path));
     const std::vector<std::uint8_t> png = encodePng(sheet);
-    return invocation.deliver(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    return invocation.deliver(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
+                              Invocation::Output::binary);
 }
 
 }  // namespace

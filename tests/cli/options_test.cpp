@@ -1,8 +1,14 @@
 // tuilage-asm's command line: usage errors, help and version, file errors and
 // their texts, the size cap, -o, --crlf and --check.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <regex>
+#include <thread>
 
 #include "cli/cli_support.h"
 
@@ -172,6 +178,82 @@ TEST(Output, WriteFailureOnStdoutIsAnError) {
     const RunResult r = runAsm({"level", goodLevel}, "/dev/null", "/dev/full");
     EXPECT_EQ(r.exitCode, 1) << r;
     EXPECT_EQ(r.err, "tuilage-asm: Erreur d'écriture dans le flux.\n");
+}
+
+// A pseudo-terminal for a child's standard output, with what reaches it read
+// as it comes, so that a long text cannot fill it and stall the child.
+class Terminal {
+public:
+    Terminal() : master_(::posix_openpt(O_RDWR | O_NOCTTY)) {
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+        if (const char* name = ::ptsname(master_)) path_ = name;
+    }
+    ~Terminal() {
+        if (reader_.joinable()) reader_.join();
+        if (master_ >= 0) ::close(master_);
+    }
+    const std::string& path() const { return path_; }
+    // Reads until the last writer closes the terminal (EIO), in the background.
+    void startReading() {
+        reader_ = std::thread([this] {
+            char buffer[4096];
+            for (;;) {
+                const ssize_t n = ::read(master_, buffer, sizeof buffer);
+                if (n > 0) {
+                    received_.append(buffer, static_cast<std::size_t>(n));
+                } else if (n < 0 && errno == EINTR) {
+                    continue;
+                } else {
+                    break;
+                }
+            }
+        });
+    }
+    std::string received() {
+        if (reader_.joinable()) reader_.join();
+        return received_;
+    }
+
+private:
+    int master_;
+    std::string path_;
+    std::thread reader_;
+    std::string received_;
+};
+
+// Binary output meant for a file or a pipe is not dumped on a terminal; text is.
+TEST(Output, BinaryIsNotWrittenToATerminal) {
+    ScratchDir dir;
+    const std::string listing = dir / "tiles.asm";
+    ASSERT_EQ(runAsm({"tiles", "-o", listing}).exitCode, 0);
+    const std::vector<std::vector<std::string>> binary = {{"tiles", "-f", "bin"},
+                                                          {"level", goodLevel, "-f", "bin"},
+                                                          {"level", goodLevel, "-f", "rle-bin"},
+                                                          {"untiles", listing}};
+    for (const std::vector<std::string>& args : binary) {
+        Terminal terminal;
+        ASSERT_FALSE(terminal.path().empty());
+        terminal.startReading();
+        const RunResult r = runAsm(args, "/dev/null", terminal.path());
+        EXPECT_EQ(r.exitCode, 2) << args[0] << " " << args.back() << "\n" << r;
+        EXPECT_EQ(r.err.rfind("tuilage-asm: " + args[0] +
+                                  " writes binary output, not to a terminal: give -o FILE or redirect it\n",
+                              0),
+                  0u)
+            << r;
+        EXPECT_EQ(terminal.received(), "") << args[0];
+    }
+    // The same bytes still go to a file, and a text listing to the terminal.
+    EXPECT_EQ(runAsm({"untiles", listing}, "/dev/null", dir / "sheet.png").exitCode, 0);
+    EXPECT_EQ(readBytes(dir / "sheet.png").substr(1, 3), "PNG");
+    Terminal terminal;
+    ASSERT_FALSE(terminal.path().empty());
+    terminal.startReading();
+    const RunResult text = runAsm({"level", goodLevel}, "/dev/null", terminal.path());
+    EXPECT_EQ(text.exitCode, 0) << text;
+    std::string shown = terminal.received();
+    shown.erase(std::remove(shown.begin(), shown.end(), '\r'), shown.end());  // the terminal's CR LF
+    EXPECT_EQ(shown, readBytes(goodListing));
 }
 
 TEST(Output, DashOWritesTheListingAndReplacesAnOldFile) {
