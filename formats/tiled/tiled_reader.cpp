@@ -2,6 +2,8 @@
 // the same parts (size, tilesets, one layer's global tile ids), then checked
 // cell by cell.
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
@@ -48,6 +50,16 @@ private:
     std::span<const std::uint8_t> bytes_;
 };
 
+// Where a value sits in a JSON file: the keys and indexes from the top down.
+using JsonPath = std::vector<std::string>;
+
+JsonPath operator/(JsonPath path, std::string step) {
+    path.push_back(std::move(step));
+    return path;
+}
+
+JsonPath operator/(JsonPath path, std::size_t index) { return std::move(path) / std::to_string(index); }
+
 struct Tileset {
     std::uint32_t firstGid = 0;
     std::string name;
@@ -59,6 +71,10 @@ struct LayerGids {
     std::vector<std::uint32_t> gids;
     std::vector<long> lines;  // the line of each gid, or empty: dataLine for all
     long dataLine = 0;
+    // A JSON layer's data, whose lines are looked up only for an error: each
+    // gid's own element, or the whole string of Base64 data.
+    std::optional<JsonPath> jsonData;
+    bool jsonElements = false;
 };
 
 struct MapParts {
@@ -91,12 +107,12 @@ std::optional<std::int64_t> parseWhole(std::string_view text, std::int64_t lo, s
     return value;
 }
 
-Compression compressionOf(std::string_view name, const Source& source, long line) {
+std::optional<Compression> knownCompression(std::string_view name) {
     if (name.empty()) return Compression::none;
     if (name == "zlib") return Compression::zlib;
     if (name == "gzip") return Compression::gzip;
     if (name == "zstd") return Compression::zstd;
-    source.failAtLine(line, fillText(text::unknownCompression, {name}));
+    return std::nullopt;
 }
 
 // Little-endian 32-bit ids, as Base64 layer data holds them.
@@ -111,13 +127,9 @@ std::vector<std::uint32_t> gidsOfBytes(const std::vector<std::uint8_t>& bytes) {
     return gids;
 }
 
-std::vector<std::uint32_t> base64Gids(std::string_view data, Compression compression, std::size_t cells,
-                                      const Source& source, long line) {
-    try {
-        return gidsOfBytes(decompress(compression, decodeBase64(data), cells * 4));
-    } catch (const DataError& e) {
-        source.failAtLine(line, e.what());
-    }
+// Raises DataError, to which the reader adds the place.
+std::vector<std::uint32_t> base64Gids(std::string_view data, Compression compression, std::size_t cells) {
+    return gidsOfBytes(decompress(compression, decodeBase64(data), cells * 4));
 }
 
 void checkCount(std::size_t count, std::size_t cells, const Source& source, long line) {
@@ -216,8 +228,9 @@ bool looksLikeJson(std::span<const std::uint8_t> bytes) {
     return false;
 }
 
+// line: where the map names the tileset, looked up only for an error.
 Tileset readTilesetFile(const std::string& source, std::uint32_t firstGid, const ReadOptions& options,
-                        const Source& map, long line);
+                        const Source& map, const std::function<long()>& line);
 
 Tileset xmlTileset(const Source& source, const pugi::xml_node& node, std::uint32_t firstGid) {
     Tileset tileset{firstGid, node.attribute("name").value(), std::nullopt};
@@ -261,9 +274,10 @@ MapParts readTmx(const Source& source, const ReadOptions& options) {
     for (const pugi::xml_node node : map.children("tileset")) {
         const auto firstGid = static_cast<std::uint32_t>(xmlWhole(source, node, "firstgid", 1, maxFirstGid));
         const pugi::xml_attribute external = node.attribute("source");
-        parts.tilesets.push_back(external ? readTilesetFile(external.value(), firstGid, options, source,
-                                                            source.lineAt(node.offset_debug()))
-                                          : xmlTileset(source, node, firstGid));
+        parts.tilesets.push_back(external
+                                     ? readTilesetFile(external.value(), firstGid, options, source,
+                                                       [&] { return source.lineAt(node.offset_debug()); })
+                                     : xmlTileset(source, node, firstGid));
     }
 
     LayerSearch search{options.layerName, {}};
@@ -290,8 +304,9 @@ MapParts readTmx(const Source& source, const ReadOptions& options) {
     const std::size_t cells = static_cast<std::size_t>(parts.width) * static_cast<std::size_t>(parts.height);
     const std::string_view encoding = data.attribute("encoding").value();
     const std::string_view compressionName = data.attribute("compression").value();
-    const Compression compression = compressionOf(compressionName, source, dataLine);
-    if (encoding != "base64" && compression != Compression::none) {
+    const std::optional<Compression> compression = knownCompression(compressionName);
+    if (!compression) source.failAtLine(dataLine, fillText(text::unknownCompression, {compressionName}));
+    if (encoding != "base64" && *compression != Compression::none) {
         source.failAtLine(dataLine, fillText(text::compressionWithoutBase64, {compressionName}));
     }
     if (encoding.empty()) {
@@ -317,7 +332,11 @@ MapParts readTmx(const Source& source, const ReadOptions& options) {
         const auto [csv, line] = xmlText(source, data);
         csvGids(csv, line, cells, parts.width, source, parts.layer);
     } else if (encoding == "base64") {
-        parts.layer.gids = base64Gids(xmlText(source, data).first, compression, cells, source, dataLine);
+        try {
+            parts.layer.gids = base64Gids(xmlText(source, data).first, *compression, cells);
+        } catch (const DataError& e) {
+            source.failAtLine(dataLine, e.what());
+        }
     } else {
         source.failAtLine(dataLine, fillText(text::unknownEncoding, {encoding}));
     }
@@ -326,16 +345,147 @@ MapParts readTmx(const Source& source, const ReadOptions& options) {
 
 // ---- JSON ----
 
+// The file's bytes as the JSON parser pulls them, keeping the furthest read.
+class CountingBytes {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = std::uint8_t;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const std::uint8_t*;
+    using reference = const std::uint8_t&;
+
+    CountingBytes(const std::uint8_t* at, const std::uint8_t** read) : at_(at), read_(read) {}
+    reference operator*() const { return *at_; }
+    CountingBytes& operator++() {
+        *read_ = ++at_;
+        return *this;
+    }
+    CountingBytes operator++(int) {
+        CountingBytes before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const CountingBytes& other) const { return at_ == other.at_; }
+
+private:
+    const std::uint8_t* at_;
+    const std::uint8_t** read_;
+};
+
+// The last byte the parser has read when it reports a token: the token's own
+// last byte, or after a number the one character past it. Either way the line
+// breaks before it are those before the token (no token spans lines).
+std::ptrdiff_t tokenOffset(const Source& source, const std::uint8_t* read) {
+    return read - source.bytes().data() - 1;
+}
+
+// Finds the line of one value by reading the file again: lines are needed
+// only for an error, so none are kept for a map that reads well. A key given
+// twice keeps its last value, as the parsed map does, so the last match wins.
+class JsonLocator : public nlohmann::json_sax<json> {
+public:
+    JsonLocator(const Source& source, const JsonPath& target, const std::uint8_t* const& read)
+        : source_(source), target_(target), read_(read) {}
+
+    std::ptrdiff_t start() const { return start_; }
+    std::ptrdiff_t end() const { return end_; }
+
+    bool null() override { return scalar(); }
+    bool boolean(bool) override { return scalar(); }
+    bool number_integer(number_integer_t) override { return scalar(); }
+    bool number_unsigned(number_unsigned_t) override { return scalar(); }
+    bool number_float(number_float_t, const string_t&) override { return scalar(); }
+    bool string(string_t&) override { return scalar(); }
+    bool binary(binary_t&) override { return scalar(); }
+    bool start_object(std::size_t) override { return open(false); }
+    bool start_array(std::size_t) override { return open(true); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool key(string_t& name) override {
+        Frame& frame = frames_.back();
+        frame.childMatches = matchesAt(frame, name);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+private:
+    struct Frame {
+        bool array;
+        bool matches;  // this container is at the start of the target's path
+        bool childMatches = false;
+        std::size_t index = 0;
+    };
+
+    bool matchesAt(const Frame& frame, std::string_view step) const {
+        const std::size_t depth = frames_.size() - 1;
+        return frame.matches && depth < target_.size() && target_[depth] == step;
+    }
+    // Whether the value now reported is the target.
+    bool isTarget() const {
+        return (frames_.empty() || frames_.back().childMatches) && frames_.size() == target_.size();
+    }
+    bool scalar() {
+        if (isTarget()) start_ = end_ = tokenOffset(source_, read_);
+        next();
+        return true;
+    }
+    bool open(bool array) {
+        if (isTarget()) start_ = tokenOffset(source_, read_);
+        frames_.push_back({array, frames_.empty() || frames_.back().childMatches});
+        if (array) frames_.back().childMatches = matchesAt(frames_.back(), "0");
+        return true;
+    }
+    bool close() {
+        frames_.pop_back();
+        if (isTarget()) end_ = tokenOffset(source_, read_);
+        next();
+        return true;
+    }
+    // On to the next element of an array.
+    void next() {
+        if (frames_.empty() || !frames_.back().array) return;
+        Frame& frame = frames_.back();
+        frame.childMatches = matchesAt(frame, std::to_string(++frame.index));
+    }
+
+    const Source& source_;
+    const JsonPath& target_;
+    const std::uint8_t* const& read_;
+    std::vector<Frame> frames_;
+    std::ptrdiff_t start_ = -1;
+    std::ptrdiff_t end_ = -1;
+};
+
+// The line where the value at path starts, or with atEnd where it ends (the
+// closing bracket of an object or array); 0 when the file has no such value.
+long jsonLine(const Source& source, const JsonPath& path, bool atEnd = false) {
+    const auto bytes = source.bytes();
+    const std::uint8_t* read = bytes.data();
+    JsonLocator locator(source, path, read);
+    json::sax_parse(CountingBytes(bytes.data(), &read), CountingBytes(bytes.data() + bytes.size(), &read),
+                    &locator);
+    return source.lineAt(atEnd ? locator.end() : locator.start());
+}
+
+[[noreturn]] void failAt(const Source& source, const JsonPath& path, const std::string& message) {
+    source.failAtLine(jsonLine(source, path), message);
+}
+
 struct DepthError {};
 
 json parseJson(const Source& source) {
     const auto bytes = source.bytes();
+    const std::uint8_t* read = bytes.data();
     try {
         // The depth is capped before a value is built, so nesting cannot exhaust the stack.
-        return json::parse(bytes.begin(), bytes.end(), [](int depth, json::parse_event_t, json&) {
-            if (depth > maxLayerDepth * 2 + 8) throw DepthError{};
-            return true;
-        });
+        return json::parse(CountingBytes(bytes.data(), &read),
+                           CountingBytes(bytes.data() + bytes.size(), &read),
+                           [](int depth, json::parse_event_t, json&) {
+                               if (depth > maxLayerDepth * 2 + 8) throw DepthError{};
+                               return true;
+                           });
     } catch (const json::parse_error& e) {
         const std::string what = e.what();
         // The library's own text after its position, without the bytes it quotes.
@@ -345,19 +495,20 @@ json parseJson(const Source& source) {
         source.fail(static_cast<std::ptrdiff_t>(e.byte) - 1, fillText(text::brokenJson, {reason}));
     } catch (const json::exception&) {
         // A number past what the library holds: its text quotes the bytes, so it is not shown.
-        source.fail(-1, fillText(text::brokenJson, {"a number out of range"}));
+        source.fail(tokenOffset(source, read), fillText(text::brokenJson, {"a number out of range"}));
     } catch (const DepthError&) {
-        source.fail(-1, fillText(text::layersTooDeep, {number(maxLayerDepth)}));
+        source.fail(tokenOffset(source, read), fillText(text::layersTooDeep, {number(maxLayerDepth)}));
     }
 }
 
-std::int64_t jsonWhole(const Source& source, const json& object, const char* key, std::string_view what,
-                       std::int64_t lo, std::int64_t hi,
+// A missing key names the object's line, a bad value its own.
+std::int64_t jsonWhole(const Source& source, const json& object, const JsonPath& path, const char* key,
+                       std::string_view what, std::int64_t lo, std::int64_t hi,
                        std::optional<std::int64_t> fallback = std::nullopt) {
     const auto found = object.find(key);
     if (found == object.end()) {
         if (fallback) return *fallback;
-        source.fail(-1, fillText(text::missingValue, {what, key}));
+        failAt(source, path, fillText(text::missingValue, {what, key}));
     }
     if (found->is_number_unsigned() && found->get<std::uint64_t>() <= static_cast<std::uint64_t>(hi)) {
         const auto value = static_cast<std::int64_t>(found->get<std::uint64_t>());
@@ -366,110 +517,150 @@ std::int64_t jsonWhole(const Source& source, const json& object, const char* key
         const auto value = found->get<std::int64_t>();
         if (value >= lo && value <= hi) return value;
     }
-    source.fail(-1, fillText(text::badValue, {key, what, number(lo), number(hi)}));
+    failAt(source, path / key, fillText(text::badValue, {key, what, number(lo), number(hi)}));
 }
 
-std::string jsonString(const Source& source, const json& object, const char* key, std::string_view what) {
+std::string jsonString(const Source& source, const json& object, const JsonPath& path, const char* key,
+                       std::string_view what) {
     const auto found = object.find(key);
     if (found == object.end()) return {};
-    if (!found->is_string()) source.fail(-1, fillText(text::badText, {key, what}));
+    if (!found->is_string()) failAt(source, path / key, fillText(text::badText, {key, what}));
     return found->get<std::string>();
 }
 
-Tileset jsonTileset(const Source& source, const json& object, std::uint32_t firstGid) {
-    Tileset tileset{firstGid, jsonString(source, object, "name", "the tileset"), std::nullopt};
+Tileset jsonTileset(const Source& source, const json& object, const JsonPath& path, std::uint32_t firstGid) {
+    Tileset tileset{firstGid, jsonString(source, object, path, "name", "the tileset"), std::nullopt};
     if (object.contains("image"))
-        tileset.imageTiles = jsonWhole(source, object, "tilecount", "the tileset", 0, maxGid, maxGid);
+        tileset.imageTiles = jsonWhole(source, object, path, "tilecount", "the tileset", 0, maxGid, maxGid);
     return tileset;
 }
 
-const json* findJsonLayer(const Source& source, const json& layers, int depth,
-                          const std::optional<std::string>& wanted) {
-    if (depth > maxLayerDepth) source.fail(-1, fillText(text::layersTooDeep, {number(maxLayerDepth)}));
-    if (!layers.is_array()) source.fail(-1, fillText(text::missingValue, {"a group", "layers"}));
-    for (const json& layer : layers) {
+struct JsonLayer {
+    const json* layer = nullptr;
+    JsonPath path;
+};
+
+JsonLayer findJsonLayer(const Source& source, const json& layers, const JsonPath& path, int depth,
+                        const std::optional<std::string>& wanted) {
+    if (depth > maxLayerDepth) failAt(source, path, fillText(text::layersTooDeep, {number(maxLayerDepth)}));
+    if (!layers.is_array()) failAt(source, path, fillText(text::missingValue, {"a group", "layers"}));
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        const json& layer = layers[i];
         if (!layer.is_object()) continue;
-        const std::string type = jsonString(source, layer, "type", "a layer");
-        if (type == "tilelayer" && (!wanted || *wanted == jsonString(source, layer, "name", "a layer")))
-            return &layer;
+        const JsonPath layerPath = path / i;
+        const std::string type = jsonString(source, layer, layerPath, "type", "a layer");
+        if (type == "tilelayer" &&
+            (!wanted || *wanted == jsonString(source, layer, layerPath, "name", "a layer")))
+            return {&layer, layerPath};
         if (type == "group" && layer.contains("layers")) {
-            if (const json* found = findJsonLayer(source, layer["layers"], depth + 1, wanted)) return found;
+            JsonLayer found = findJsonLayer(source, layer["layers"], layerPath / "layers", depth + 1, wanted);
+            if (found.layer != nullptr) return found;
         }
     }
-    return nullptr;
+    return {};
 }
 
 MapParts readJson(const Source& source, const ReadOptions& options) {
     const json map = parseJson(source);
-    if (!map.is_object() || (map.contains("type") && map["type"] != "map"))
-        source.fail(-1, std::string(text::notAMap));
-    if (map.contains("infinite") && map["infinite"] == true) source.fail(-1, std::string(text::infiniteMap));
+    if (!map.is_object()) failAt(source, {}, std::string(text::notAMap));
+    if (map.contains("type") && map["type"] != "map") failAt(source, {"type"}, std::string(text::notAMap));
+    if (map.contains("infinite") && map["infinite"] == true)
+        failAt(source, {"infinite"}, std::string(text::infiniteMap));
     MapParts parts;
-    parts.width = static_cast<int>(jsonWhole(source, map, "width", "the map", 1, maxMapSide));
-    parts.height = static_cast<int>(jsonWhole(source, map, "height", "the map", 1, maxMapSide));
+    parts.width = static_cast<int>(jsonWhole(source, map, {}, "width", "the map", 1, maxMapSide));
+    parts.height = static_cast<int>(jsonWhole(source, map, {}, "height", "the map", 1, maxMapSide));
     if (parts.width > levelColumns || parts.height > levelRows) {
-        source.fail(-1, fillText(text::mapTooLarge, {number(parts.width), number(parts.height)}));
+        failAt(source, {parts.width > levelColumns ? "width" : "height"},
+               fillText(text::mapTooLarge, {number(parts.width), number(parts.height)}));
     }
 
     if (map.contains("tilesets")) {
         const json& tilesets = map["tilesets"];
-        if (!tilesets.is_array()) source.fail(-1, fillText(text::missingValue, {"the map", "tilesets"}));
-        for (const json& tileset : tilesets) {
+        if (!tilesets.is_array())
+            failAt(source, {"tilesets"}, fillText(text::missingValue, {"the map", "tilesets"}));
+        for (std::size_t i = 0; i < tilesets.size(); ++i) {
+            const json& tileset = tilesets[i];
+            const JsonPath path = JsonPath{"tilesets"} / i;
             if (!tileset.is_object())
-                source.fail(-1, fillText(text::missingValue, {"a tileset", "firstgid"}));
+                failAt(source, path, fillText(text::missingValue, {"a tileset", "firstgid"}));
             const auto firstGid = static_cast<std::uint32_t>(
-                jsonWhole(source, tileset, "firstgid", "a tileset", 1, maxFirstGid));
-            parts.tilesets.push_back(tileset.contains("source")
-                                         ? readTilesetFile(jsonString(source, tileset, "source", "a tileset"),
-                                                           firstGid, options, source, 0)
-                                         : jsonTileset(source, tileset, firstGid));
+                jsonWhole(source, tileset, path, "firstgid", "a tileset", 1, maxFirstGid));
+            parts.tilesets.push_back(
+                tileset.contains("source")
+                    ? readTilesetFile(jsonString(source, tileset, path, "source", "a tileset"), firstGid,
+                                      options, source, [&] { return jsonLine(source, path / "source"); })
+                    : jsonTileset(source, tileset, path, firstGid));
         }
     }
 
-    if (!map.contains("layers")) source.fail(-1, fillText(text::missingValue, {"the map", "layers"}));
-    const json* found = findJsonLayer(source, map["layers"], 0, options.layerName);
-    if (found == nullptr) {
-        source.fail(-1, options.layerName ? fillText(text::noLayerNamed, {*options.layerName})
-                                          : std::string(text::noTileLayer));
+    if (!map.contains("layers")) failAt(source, {}, fillText(text::missingValue, {"the map", "layers"}));
+    const JsonLayer found = findJsonLayer(source, map["layers"], {"layers"}, 0, options.layerName);
+    if (found.layer == nullptr) {
+        failAt(source, {},
+               options.layerName ? fillText(text::noLayerNamed, {*options.layerName})
+                                 : std::string(text::noTileLayer));
     }
-    const json& layer = *found;
-    parts.layer.name = jsonString(source, layer, "name", "a layer");
+    const json& layer = *found.layer;
+    const JsonPath& layerPath = found.path;
+    parts.layer.name = jsonString(source, layer, layerPath, "name", "a layer");
     const std::string what = "layer '" + parts.layer.name + "'";
-    if (layer.contains("chunks")) source.fail(-1, std::string(text::infiniteMap));
-    const std::int64_t layerWidth = jsonWhole(source, layer, "width", what, 0, maxMapSide, parts.width);
-    const std::int64_t layerHeight = jsonWhole(source, layer, "height", what, 0, maxMapSide, parts.height);
+    if (layer.contains("chunks")) failAt(source, layerPath / "chunks", std::string(text::infiniteMap));
+    const std::int64_t layerWidth =
+        jsonWhole(source, layer, layerPath, "width", what, 0, maxMapSide, parts.width);
+    const std::int64_t layerHeight =
+        jsonWhole(source, layer, layerPath, "height", what, 0, maxMapSide, parts.height);
     if (layerWidth != parts.width || layerHeight != parts.height) {
-        source.fail(-1, fillText(text::layerSize, {parts.layer.name, number(layerWidth), number(layerHeight),
-                                                   number(parts.width), number(parts.height)}));
+        failAt(source, layerPath,
+               fillText(text::layerSize, {parts.layer.name, number(layerWidth), number(layerHeight),
+                                          number(parts.width), number(parts.height)}));
     }
     const std::size_t cells = static_cast<std::size_t>(parts.width) * static_cast<std::size_t>(parts.height);
     const std::string encoding =
-        layer.contains("encoding") ? jsonString(source, layer, "encoding", what) : "csv";
-    const std::string compressionName = jsonString(source, layer, "compression", what);
-    const Compression compression = compressionOf(compressionName, source, 0);
-    if (encoding != "base64" && compression != Compression::none) {
-        source.fail(-1, fillText(text::compressionWithoutBase64, {compressionName}));
+        layer.contains("encoding") ? jsonString(source, layer, layerPath, "encoding", what) : "csv";
+    const std::string compressionName = jsonString(source, layer, layerPath, "compression", what);
+    const std::optional<Compression> compression = knownCompression(compressionName);
+    if (!compression) {
+        failAt(source, layerPath / "compression", fillText(text::unknownCompression, {compressionName}));
     }
-    if (!layer.contains("data")) source.fail(-1, fillText(text::missingValue, {what, "data"}));
+    if (encoding != "base64" && *compression != Compression::none) {
+        failAt(source, layerPath / "compression",
+               fillText(text::compressionWithoutBase64, {compressionName}));
+    }
+    if (!layer.contains("data")) failAt(source, layerPath, fillText(text::missingValue, {what, "data"}));
     const json& data = layer["data"];
+    const JsonPath dataPath = layerPath / "data";
+    parts.layer.jsonData = dataPath;
     if (encoding == "csv") {
-        if (!data.is_array()) source.fail(-1, fillText(text::missingValue, {what, "data"}));
+        if (!data.is_array()) failAt(source, dataPath, fillText(text::missingValue, {what, "data"}));
+        parts.layer.jsonElements = true;
         for (const json& gid : data) {
-            if (parts.layer.gids.size() == cells) {
-                source.fail(-1, fillText(text::dataTooLong, {number(static_cast<std::int64_t>(cells))}));
+            const std::size_t index = parts.layer.gids.size();
+            if (index == cells) {
+                failAt(source, dataPath / index,
+                       fillText(text::dataTooLong, {number(static_cast<std::int64_t>(cells))}));
             }
             if (!gid.is_number_unsigned() || gid.get<std::uint64_t>() > static_cast<std::uint64_t>(maxGid)) {
                 const std::string shown = gid.dump().substr(0, 20);
-                source.fail(-1, cellName(parts.layer.gids.size(), parts.width, {shown}, text::badGid));
+                failAt(source, dataPath / index, cellName(index, parts.width, {shown}, text::badGid));
             }
             parts.layer.gids.push_back(static_cast<std::uint32_t>(gid.get<std::uint64_t>()));
         }
-        checkCount(parts.layer.gids.size(), cells, source, 0);
+        // Missing cells are named where the array ends, where they would go.
+        if (parts.layer.gids.size() < cells) {
+            source.failAtLine(
+                jsonLine(source, dataPath, true),
+                fillText(text::dataTruncated, {number(static_cast<std::int64_t>(parts.layer.gids.size())),
+                                               number(static_cast<std::int64_t>(cells))}));
+        }
     } else if (encoding == "base64") {
-        if (!data.is_string()) source.fail(-1, fillText(text::badText, {"data", what}));
-        parts.layer.gids = base64Gids(data.get_ref<const std::string&>(), compression, cells, source, 0);
+        if (!data.is_string()) failAt(source, dataPath, fillText(text::badText, {"data", what}));
+        try {
+            parts.layer.gids = base64Gids(data.get_ref<const std::string&>(), *compression, cells);
+        } catch (const DataError& e) {
+            failAt(source, dataPath, e.what());
+        }
     } else {
-        source.fail(-1, fillText(text::unknownEncoding, {encoding}));
+        failAt(source, layerPath / "encoding", fillText(text::unknownEncoding, {encoding}));
     }
     return parts;
 }
@@ -477,11 +668,11 @@ MapParts readJson(const Source& source, const ReadOptions& options) {
 // ---- tilesets and cells ----
 
 Tileset readTilesetFile(const std::string& sourceName, std::uint32_t firstGid, const ReadOptions& options,
-                        const Source& map, long line) {
-    if (!options.loadTileset) map.failAtLine(line, fillText(text::tilesetCannotOpen, {sourceName}));
+                        const Source& map, const std::function<long()>& line) {
+    if (!options.loadTileset) map.failAtLine(line(), fillText(text::tilesetCannotOpen, {sourceName}));
     const TilesetFile file = options.loadTileset(sourceName);
     if (file.status == TilesetFile::Status::cannotOpen) {
-        map.failAtLine(line, fillText(text::tilesetCannotOpen, {sourceName}));
+        map.failAtLine(line(), fillText(text::tilesetCannotOpen, {sourceName}));
     }
     const Source source(file.name, file.bytes);
     if (file.status == TilesetFile::Status::tooLarge) {
@@ -491,10 +682,10 @@ Tileset readTilesetFile(const std::string& sourceName, std::uint32_t firstGid, c
         isJsonName(sourceName) || (!sourceName.ends_with(".tsx") && looksLikeJson(file.bytes));
     if (asJson) {
         const json tileset = parseJson(source);
-        if (!tileset.is_object() || (tileset.contains("type") && tileset["type"] != "tileset")) {
-            source.fail(-1, std::string(text::notATileset));
-        }
-        return jsonTileset(source, tileset, firstGid);
+        if (!tileset.is_object()) failAt(source, {}, std::string(text::notATileset));
+        if (tileset.contains("type") && tileset["type"] != "tileset")
+            failAt(source, {"type"}, std::string(text::notATileset));
+        return jsonTileset(source, tileset, {}, firstGid);
     }
     const pugi::xml_document document = parseXml(source);
     const pugi::xml_node root = document.document_element();
@@ -509,11 +700,16 @@ MapLevel cellsOf(const MapParts& parts, const Source& source) {
     level.height = parts.height;
     level.layerName = parts.layer.name;
     const LayerGids& layer = parts.layer;
+    const auto lineOf = [&](std::size_t i) {
+        if (layer.jsonData)
+            return jsonLine(source, layer.jsonElements ? *layer.jsonData / i : *layer.jsonData);
+        return layer.lines.empty() ? layer.dataLine : layer.lines[i];
+    };
     for (std::size_t i = 0; i < layer.gids.size(); ++i) {
-        const long line = layer.lines.empty() ? layer.dataLine : layer.lines[i];
         const std::uint32_t gid = layer.gids[i];
         if (gid & flipBits) {
-            source.failAtLine(line, cellName(i, parts.width, {number(gid & ~flipBits)}, text::flippedTile));
+            source.failAtLine(lineOf(i),
+                              cellName(i, parts.width, {number(gid & ~flipBits)}, text::flippedTile));
         }
         std::int64_t tile = 0;
         if (gid != 0) {
@@ -523,15 +719,15 @@ MapLevel cellsOf(const MapParts& parts, const Source& source) {
                     owner = &tileset;
             }
             if (owner == nullptr)
-                source.failAtLine(line, cellName(i, parts.width, {number(gid)}, text::noTileset));
+                source.failAtLine(lineOf(i), cellName(i, parts.width, {number(gid)}, text::noTileset));
             tile = static_cast<std::int64_t>(gid) - owner->firstGid;
             if (owner->imageTiles && tile >= *owner->imageTiles) {
-                source.failAtLine(
-                    line, cellName(i, parts.width, {number(gid), owner->name, number(*owner->imageTiles)},
-                                   text::pastTileset));
+                source.failAtLine(lineOf(i), cellName(i, parts.width,
+                                                      {number(gid), owner->name, number(*owner->imageTiles)},
+                                                      text::pastTileset));
             }
             if (tile > 999) {
-                source.failAtLine(line,
+                source.failAtLine(lineOf(i),
                                   cellName(i, parts.width, {number(tile), owner->name}, text::indexOver999));
             }
         }
