@@ -63,6 +63,12 @@ def jmap(layer, width=4, height=2, infinite=False, tilesets=None):
 
 EIGHT = [1, 2, 3, 4, 5, 6, 7, 8]
 
+
+def jrows(values, **kwargs):
+    """A JSON map whose data holds a row of cells a line, as Tiled lays it out."""
+    rows = ',\n            '.join(', '.join(str(v) for v in values[i:i + 4]) for i in range(0, len(values), 4))
+    return jmap({"data": "@"}, **kwargs).replace('"@"', '[' + rows + '\n   ]')
+
 refused = {
     'too_wide.tmx': tmx(csv([1] * 65 * 2), width=65),
     'too_tall.json': jmap({"data": [1] * 64 * 33}, width=64, height=33),
@@ -104,6 +110,21 @@ refused = {
     'width_text.tmx': tmx(csv(EIGHT)).replace('width="4" height="2" tilewidth', 'width="four" height="2" tilewidth'),
     'xml_tiles_short.tmx': tmx('<data>\n' + ''.join(f'   <tile gid="{g}"/>\n' for g in EIGHT[:6]) + '  </data>'),
     'csv_compressed.tmx': tmx('<data encoding="csv" compression="zlib">1,2</data>'),
+    # JSON errors name the line of the value they are about.
+    'flipped_rows.json': jrows([1, 2, 3, 4, 5, 6, 7, 0x80000008]),
+    'short_data.json': jmap({"data": EIGHT[:7]}),
+    'layer_size_json.json': jmap({"width": 2, "height": 4, "data": EIGHT}),
+    'no_firstgid.json': jmap({"data": EIGHT}, tilesets=[
+        {"firstgid": 1, "name": "sheet", "tilecount": 256, "image": "sheet.tileset.png"},
+        {"name": "more", "tilecount": 256, "image": "sheet.tileset.png"}]),
+    # A key given twice keeps its last value, and the line named is that one's.
+    'twice_layers.json': jmap({"data": EIGHT}).replace(
+        ' "tilesets"', ' "layers": [{"type": "tilelayer", "name": "ground", "width": 4, "height": 2,\n'
+        '   "data": [1, 2, 3, 4,\n            5, 2147483654, 7, 8]}],\n "tilesets"'),
+    'bad_tsj.json': jmap({"data": EIGHT}, tilesets=[{"firstgid": 1, "source": "bad_tilecount.tsj"}]),
+    'bad_tilecount.tsj': json.dumps({"type": "tileset", "name": "tiles", "tilecount": "many", "columns": 16,
+                                     "image": "sheet.tileset.png", "tilewidth": 8, "tileheight": 8},
+                                    indent=1) + '\n',
 }
 
 accepted = {
