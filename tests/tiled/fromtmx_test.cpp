@@ -1,7 +1,8 @@
 // tuilage-asm fromtmx and tmx on their own: the maps refused, each with its
 // exact message (tests/data/tiled/refused: NAME.tmx or NAME.json and
-// NAME.err), the maps read (accepted: the map and the level NAME.txt), the
-// layer option, and what tmx refuses to write.
+// NAME.err, beside the .tsj tilesets some of them name), the maps read
+// (accepted: the map and the level NAME.txt), the layer option, and what tmx
+// refuses to write.
 #include <gtest/gtest.h>
 
 #include <filesystem>
