@@ -42,17 +42,6 @@ void copyOpaque(const Rgb* __restrict src, QRgb* __restrict dst, int n) {
 
 }  // namespace
 
-QImage toImage(const Bitmap& bitmap, const QRect& area) {
-    if (area.isEmpty()) return {};
-    QImage image(area.size(), QImage::Format_RGB32);
-    if (image.isNull()) return image;
-    for (int y = 0; y < area.height(); ++y) {
-        copyOpaque(bitmap.row(area.top() + y) + area.left(), reinterpret_cast<QRgb*>(image.scanLine(y)),
-                   area.width());
-    }
-    return image;
-}
-
 QImage scaledImage(const Bitmap& bitmap, const QSize& size) {
     if (bitmap.empty() || size.isEmpty()) return {};
     QImage image(size, QImage::Format_RGB32);

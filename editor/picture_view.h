@@ -102,9 +102,6 @@ private:
     std::function<Tip(int, int)> tip_;
 };
 
-// The rectangle of bitmap as an opaque RGB32 image; a null image when the
-// rectangle is empty or memory ran out.
-QImage toImage(const Bitmap& bitmap, const QRect& area);
 // The whole bitmap scaled to size, nearest-neighbour, read straight from its
 // pixels; a null image when either is empty or memory ran out.
 QImage scaledImage(const Bitmap& bitmap, const QSize& size);

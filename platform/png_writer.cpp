@@ -5,10 +5,7 @@
 #include "platform/png_writer.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,17 +118,6 @@ std::vector<std::uint8_t> encodePng(const Bitmap& bitmap) {
     }
     return writePng(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), false, stride,
                     image);
-}
-
-std::vector<std::uint8_t> encodeBilevelPng(int width, int height, std::span<const std::uint8_t> rows) {
-    if (width <= 0 || height <= 0 || width > Bitmap::maxSide || height > Bitmap::maxSide) failPng();
-    const std::size_t stride = (static_cast<std::size_t>(width) + 7) / 8;
-    if (rows.size() != stride * static_cast<std::size_t>(height)) failPng();
-    std::vector<std::uint8_t> filtered((1 + stride) * static_cast<std::size_t>(height), 0);
-    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y)
-        std::memcpy(filtered.data() + y * (1 + stride) + 1, rows.data() + y * stride, stride);
-    return writePng(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), true, stride,
-                    filtered);
 }
 
 std::vector<std::uint8_t> encodeFilteredBilevelPng(int width, int height,

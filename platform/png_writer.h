@@ -16,11 +16,9 @@ namespace tuilage {
 std::vector<std::uint8_t> encodePng(const Bitmap& bitmap);
 
 // A black-and-white picture already at one bit a pixel (first pixel in the
-// high bit, white 1, rows padded to a byte), written as encodePng writes it.
-std::vector<std::uint8_t> encodeBilevelPng(int width, int height, std::span<const std::uint8_t> rows);
-
-// The same with each row already behind its filter byte, 0 (none), as PNG
-// stores it: written as it stands, without a copy of the picture.
+// high bit, white 1, rows padded to a byte), each row behind its filter byte,
+// 0 (none), as PNG stores it: written as encodePng writes the same picture,
+// without a copy of the rows.
 std::vector<std::uint8_t> encodeFilteredBilevelPng(int width, int height, std::span<const std::uint8_t> rows);
 
 }  // namespace tuilage

@@ -9,6 +9,14 @@
 namespace tuilage::test {
 namespace {
 
+// The picture as the view should show it: every pixel opaque.
+QImage opaqueImage(const Bitmap& picture) {
+    QImage image(picture.width(), picture.height(), QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) image.setPixel(x, y, 0xFF000000u | picture.readPixel(x, y));
+    return image;
+}
+
 struct Level {
     CellMap map;
     Bitmap picture;
@@ -60,7 +68,7 @@ TEST_F(UndoTest, AStrokeAndAStampDragAreOneStepEachAndComeBackExactly) {
     undoKey();
     EXPECT_TRUE(level() == blank);
     // The view shows what the picture holds again.
-    EXPECT_EQ(toImage(form->image2()->picture().shown(), QRect(0, 0, 512, 256)),
+    EXPECT_EQ(opaqueImage(form->image2()->picture().shown()),
               form->image2()->grab().toImage().convertToFormat(QImage::Format_RGB32));
     undoKey();  // nothing left: no change
     EXPECT_TRUE(level() == blank);

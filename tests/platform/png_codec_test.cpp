@@ -278,13 +278,11 @@ TEST(PngEncode, PackedRowsGiveTheSameFile) {
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 11; ++x)
             if (picture.readPixel(x, y) == clWhite) rows[y * 2 + x / 8] |= 0x80 >> (x % 8);
-    EXPECT_EQ(encodeBilevelPng(11, 3, rows), encodePng(picture));
-    EXPECT_THROW(encodeBilevelPng(11, 4, rows), Error);
-    EXPECT_THROW(encodeBilevelPng(0, 3, {}), Error);
-    // The same rows behind their filter byte.
+    // The rows behind their filter byte, as the writer takes them.
     std::vector<std::uint8_t> filtered;
     for (int y = 0; y < 3; ++y) filtered.insert(filtered.end(), {0, rows[y * 2], rows[y * 2 + 1]});
     EXPECT_EQ(encodeFilteredBilevelPng(11, 3, filtered), encodePng(picture));
+    EXPECT_THROW(encodeFilteredBilevelPng(0, 3, {}), Error);
     EXPECT_THROW(encodeFilteredBilevelPng(11, 3, rows), Error);
     EXPECT_THROW(encodeFilteredBilevelPng(11, 4, filtered), Error);
     // A row with another filter would be read as differences from the row before.
