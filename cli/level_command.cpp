@@ -32,7 +32,7 @@ int run(Invocation& invocation) {
     forEachCell(readLevelText(path),
                 [&map](int column, int row, std::int32_t value) { map.set(column, row, value); });
     // A byte cannot hold such a number; a text listing keeps it as stored.
-    checkLevelBytes(invocation, map, path, format != OutputFormat::text || invocation.has(strictOption));
+    checkLevelBytes(invocation, map, path, format != OutputFormat::text);
     if (format == OutputFormat::text) {
         return invocation.deliver(withLineEnds(levelListing(map, style), invocation.lineEnd()));
     }

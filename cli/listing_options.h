@@ -1,5 +1,5 @@
-// The options of the commands that write a listing (--syntax, --label, -f,
-// --strict) and the listing files the readers take.
+// The options of the commands that write a listing (--syntax, --label, -f)
+// and the listing files the readers take.
 #pragma once
 
 #include <string>
@@ -21,8 +21,6 @@ inline constexpr Option formatOption{"-f", "FORMAT",
                                      "listing order, for an assembler's binary include; for level also\n"
                                      "rle and rle-bin: those bytes run-length compressed, as a listing\n"
                                      "or raw, for the decoder in listing/z80"};
-inline constexpr Option strictOption{"--strict", "",
-                                     "make a level number outside 0 to 255 an error, not a warning"};
 
 enum class OutputFormat { text, bin, rle, rleBin };
 
@@ -41,8 +39,9 @@ std::string inputName(const std::string& path);
 // d'ouvrir le fichier %s" and the listing reader's text for one too large.
 std::string readListingFile(const std::string& path);
 
-// The level's cells outside 0..255: an error naming the first with --strict
-// (or when strict), else one warning a cell (at most 20, then their count).
+// The level's cells outside 0..255: an error naming the first when strict
+// (or with --strict, through Invocation::warn), else one warning a cell (at
+// most 20, then their count).
 void checkLevelBytes(Invocation& invocation, const CellMap& map, const std::string& levelPath, bool strict);
 
 }  // namespace tuilage

@@ -157,6 +157,7 @@ int Invocation::deliver(std::string_view bytes, Output kind) {
 }
 
 void Invocation::warn(std::string_view text) {
+    if (has(strictOption)) throw Error(std::string(text));
     ++warnings_;
     printDiagnostic(err_, "warning: " + std::string(text));
 }

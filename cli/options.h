@@ -32,6 +32,7 @@ inline constexpr Option checkOption{"--check", "FILE",
                                     "exit 0 when FILE already holds exactly what would be written,\n"
                                     "else exit 1"};
 inline constexpr Option crlfOption{"--crlf", "", "end lines with CR LF instead of LF"};
+inline constexpr Option strictOption{"--strict", "", "make every warning an error: exit 1, nothing written"};
 inline constexpr Option sheetOption{"--sheet", "SHEET", ""};  // render's summary tells it
 
 class Invocation;
@@ -86,7 +87,9 @@ public:
     enum class Output { text, binary };
     int deliver(std::string_view bytes, Output kind = Output::text);
 
-    // "tuilage-asm: warning: TEXT" on standard error.
+    // "tuilage-asm: warning: TEXT" on standard error; with --strict the
+    // warning is raised as the error TEXT instead, so a command warns before
+    // it delivers and a strict run writes nothing.
     void warn(std::string_view text);
     // "tuilage-asm: TEXT" on standard error: what was asked for, not a warning.
     void note(std::string_view text);

@@ -11,7 +11,9 @@
 
 namespace tuilage {
 
-enum class ReadResult { ok, cannotOpen, tooLarge };
+// notRegular: only from readRegularFileCapped, a path that names a FIFO, a
+// device, a socket or a folder.
+enum class ReadResult { ok, cannotOpen, tooLarge, notRegular };
 
 // Reads at most maxBytes bytes of path into out. A path that cannot be opened
 // or read (missing, a folder, no permission) gives cannotOpen; a regular file
@@ -20,6 +22,13 @@ enum class ReadResult { ok, cannotOpen, tooLarge };
 // FIFOs are read as cat reads them: the open waits for a writer and the read
 // ends only at the end of the data. "-" is not special here.
 ReadResult readFileCapped(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out);
+
+// The same for a path that comes from a file's content rather than from the
+// user (a map's tileset or image): opened without blocking and read only when
+// it is a regular file, so that no such path can make the program wait on a
+// FIFO or a device; anything else gives notRegular at once.
+ReadResult readRegularFileCapped(const std::string& path, std::size_t maxBytes,
+                                 std::vector<std::uint8_t>& out);
 
 // Same for an already open descriptor (standard input), also a non-blocking one.
 ReadResult readDescriptorCapped(int fd, std::size_t maxBytes, std::vector<std::uint8_t>& out);

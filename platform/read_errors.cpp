@@ -11,6 +11,7 @@ bool readWhole(ReadResult result, std::string_view name) {
         case ReadResult::ok:
             return true;
         case ReadResult::cannotOpen:
+        case ReadResult::notRegular:
             throw Error(formatMessage(msg::cannotOpenFile, name));
         case ReadResult::tooLarge:
             break;

@@ -1,6 +1,6 @@
-// Capped reads and safe saves of user files over POSIX descriptors: every path
-// is resolved by the kernel, a save either renames a complete file into place
-// or rewrites the file itself with its old bytes kept for a failure.
+// Safe saves of user files over POSIX descriptors: every path is resolved by
+// the kernel, a save either renames a complete file into place or rewrites the
+// file itself with its old bytes kept for a failure.
 #include "platform/file_io.h"
 
 #include <fcntl.h>
@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/descriptor.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 
@@ -27,47 +28,9 @@ namespace tuilage {
 
 namespace {
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        if (this != &other) {
-            reset();
-            fd_ = other.fd_;
-            other.fd_ = -1;
-        }
-        return *this;
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() { reset(); }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes now and tells whether the close succeeded (a deferred write error shows here).
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd >= 0 && ::close(fd) == 0;
-    }
+using detail::Descriptor;
+using detail::waitFor;
 
-private:
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-    int fd_;
-};
-
-// Waits until fd is ready for events; false on a poll error.
-bool waitFor(int fd, short events) {
-    pollfd p{fd, events, 0};
-    for (;;) {
-        const int n = ::poll(&p, 1, -1);
-        if (n > 0) return true;
-        if (n < 0 && errno != EINTR) return false;
-    }
-}
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -410,125 +373,6 @@ void writeInPlace(const std::string& path, int fd, const struct stat& file, std:
 }
 
 }  // namespace
-
-ReadResult readDescriptorCapped(int fd, std::size_t maxBytes, std::vector<std::uint8_t>& out) {
-    std::vector<std::uint8_t> data;
-    const std::size_t limit = maxBytes + 1;  // one byte more tells a file that is too large
-    std::size_t chunk = 64 * 1024;
-    // A regular file is asked for at its size and one byte more: a small file
-    // then zeroes and copies a few pages, not the quarter megabyte of chunks.
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0) {
-        const std::uint64_t wanted = static_cast<std::uint64_t>(st.st_size) + 1;
-        chunk = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, limit));
-    }
-    while (data.size() < limit) {
-        const std::size_t want = std::min(chunk, limit - data.size());
-        const std::size_t at = data.size();
-        data.resize(at + want);
-        const ssize_t n = ::read(fd, data.data() + at, want);
-        if (n < 0) {
-            data.resize(at);
-            if (errno == EINTR) continue;
-            // A non-blocking descriptor (shared with whoever made it so) is waited on, not changed.
-            if ((errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, POLLIN)) continue;
-            return ReadResult::cannotOpen;
-        }
-        data.resize(at + static_cast<std::size_t>(n));
-        if (n == 0) break;
-        chunk = std::min<std::size_t>(chunk * 2, 4u << 20);
-    }
-    if (data.size() > maxBytes) return ReadResult::tooLarge;
-    out = std::move(data);
-    return ReadResult::ok;
-}
-
-namespace {
-
-// Opens path for reading as cat does (a FIFO waits for its writer); a folder cannot be read.
-Descriptor openForReading(const std::string& path, struct stat& st) {
-    if (path.empty()) return Descriptor();
-    int fd = -1;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
-    Descriptor descriptor(fd);
-    if (!descriptor.valid() || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return Descriptor();
-    return descriptor;
-}
-
-}  // namespace
-
-ReadResult readFileCapped(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out) {
-    struct stat st {};
-    const Descriptor fd = openForReading(path, st);
-    if (!fd.valid()) return ReadResult::cannotOpen;
-    if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > maxBytes) return ReadResult::tooLarge;
-    return readDescriptorCapped(fd.get(), maxBytes, out);
-}
-
-FileView::FileView(FileView&& other) noexcept { *this = std::move(other); }
-
-FileView& FileView::operator=(FileView&& other) noexcept {
-    if (this != &other) {
-        reset();
-        copy_ = std::move(other.copy_);
-        mapped_ = other.mapped_;
-        data_ = mapped_ ? other.data_ : copy_.data();
-        size_ = other.size_;
-        other.data_ = nullptr;
-        other.size_ = 0;
-        other.mapped_ = false;
-    }
-    return *this;
-}
-
-FileView::~FileView() { reset(); }
-
-void FileView::reset() {
-    if (mapped_) ::munmap(const_cast<std::uint8_t*>(data_), size_);
-    copy_.clear();
-    data_ = nullptr;
-    size_ = 0;
-    mapped_ = false;
-}
-
-void releaseBytes(std::span<const std::uint8_t> bytes) {
-    // Whole pages inside the bytes only: a page shared with bytes still in use stays.
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto begin = (reinterpret_cast<std::uintptr_t>(bytes.data()) + page - 1) / page * page;
-    const auto end = (reinterpret_cast<std::uintptr_t>(bytes.data()) + bytes.size()) / page * page;
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_PAGEOUT);
-}
-
-ReadResult viewFile(const std::string& path, std::size_t maxReadBytes, FileView& out) {
-    struct stat st {};
-    const Descriptor fd = openForReading(path, st);
-    if (!fd.valid()) return ReadResult::cannotOpen;
-    FileView view;
-    if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > mapThresholdBytes &&
-        static_cast<std::uint64_t>(st.st_size) <= SIZE_MAX) {
-        const auto size = static_cast<std::size_t>(st.st_size);
-        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
-        if (map != MAP_FAILED) {
-            view.data_ = static_cast<const std::uint8_t*>(map);
-            view.size_ = size;
-            view.mapped_ = true;
-            out = std::move(view);
-            return ReadResult::ok;
-        }
-    }
-    // Small files, and whatever cannot be mapped, are read (a regular file of any size too).
-    const std::size_t cap = S_ISREG(st.st_mode)
-                                ? std::max<std::size_t>(maxReadBytes, static_cast<std::size_t>(st.st_size))
-                                : maxReadBytes;
-    const ReadResult result = readDescriptorCapped(fd.get(), cap, view.copy_);
-    if (result != ReadResult::ok) return result;
-    view.data_ = view.copy_.data();
-    view.size_ = view.copy_.size();
-    out = std::move(view);
-    return ReadResult::ok;
-}
 
 void writeFileAtomic(const std::string& path, std::string_view bytes, const SaveHooks* hooks) {
     if (path.empty() || path.back() == '/') cannotCreate(path);
