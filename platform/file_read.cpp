@@ -72,7 +72,8 @@ ReadResult readFileCapped(const std::string& path, std::size_t maxBytes, std::ve
     return readDescriptorCapped(fd.get(), maxBytes, out);
 }
 
-ReadResult readRegularFileCapped(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out) {
+ReadResult readRegularFileCapped(const std::string& path, std::size_t maxBytes,
+                                 std::vector<std::uint8_t>& out) {
     if (path.empty()) return ReadResult::cannotOpen;
     int fd = -1;
     do {

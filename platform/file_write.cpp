@@ -1,8 +1,6 @@
 // Safe saves of user files over POSIX descriptors: every path is resolved by
 // the kernel, a save either renames a complete file into place or rewrites the
 // file itself with its old bytes kept for a failure.
-#include "platform/file_io.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
@@ -22,6 +20,7 @@
 
 #include "platform/descriptor.h"
 #include "platform/error.h"
+#include "platform/file_io.h"
 #include "platform/messages.h"
 
 namespace tuilage {
@@ -30,7 +29,6 @@ namespace {
 
 using detail::Descriptor;
 using detail::waitFor;
-
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
