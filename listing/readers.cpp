@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <span>
 
 #include "level/level_file.h"
 #include "listing/listings.h"
@@ -22,6 +23,35 @@ struct Number {
 };
 
 constexpr std::int64_t saturation = std::int64_t{1} << 40;
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+constexpr std::string_view dataDirectives[] = {".db", "db", "defb", ".byte"};
+// Written after a name, they define it: the line gives no data and the name is no label.
+constexpr std::string_view definitions[] = {"equ", "=", "==", "=:", "defl"};
+// Directives that put no data bytes where they stand (or, for include, none
+// that this file holds): a reader skips their lines and names them.
+constexpr std::string_view noDataDirectives[] = {
+    "org",    ".org",    "include",  ".include", ".area",  ".module", ".optsdcc", ".globl", ".global",
+    "global", ".title",  ".sbttl",   ".list",    ".nlist", ".page",   ".z80",     ".text",  ".data",
+    ".bss",   "section", ".section", "public",   "extern", ".extern", "xdef",     "xref",   "module",
+    ".file",  ".ident",  ".type",    ".size",    ".local", ".equ",    ".set",     "defc",   "local",
+};
+constexpr std::string_view endDirectives[] = {"end", ".end"};
+// Only sdas (and the other ASxxxx assemblers) has these.
+constexpr std::string_view sdasDirectives[] = {".area", ".module", ".optsdcc"};
+// What a plain name in the first column never is, so that it stays an
+// instruction or a directive: the Z80's mnemonics and the directives that
+// give bytes or change how the rest is read, which a reader refuses.
+constexpr std::string_view reservedWords[] = {
+    "adc",  "add",  "and",    "bit",   "call", "ccf",   "cp",     "cpd",  "cpdr",   "cpi",   "cpir",  "cpl",
+    "daa",  "dec",  "di",     "djnz",  "ei",   "ex",    "exx",    "halt", "im",     "in",    "inc",   "ind",
+    "indr", "ini",  "inir",   "jp",    "jr",   "ld",    "ldd",    "lddr", "ldi",    "ldir",  "neg",   "nop",
+    "or",   "otdr", "otir",   "out",   "outd", "outi",  "pop",    "push", "res",    "ret",   "reti",  "retn",
+    "rl",   "rla",  "rlc",    "rlca",  "rld",  "rr",    "rra",    "rrc",  "rrca",   "rrd",   "rst",   "sbc",
+    "scf",  "set",  "sla",    "sll",   "sra",  "srl",   "sub",    "xor",  "dw",     "defw",  "ds",    "defs",
+    "dm",   "defm", "incbin", "align", "if",   "ifdef", "ifndef", "else", "elseif", "endif", "macro", "endm",
+    "rept", "endr", "irp",    "proc",  "endp", "radix", "defg",   "defh",
+};
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigitOf(char c, int base) {
@@ -35,15 +65,45 @@ int digitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     return (c | 0x20) - 'a' + 10;
 }
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isSymbolChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '.' || c == '$' || c == '?' || c == '@';
+    return isLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '$' || c == '?' || c == '@';
 }
 
 bool equalsNoCase(std::string_view a, std::string_view lower) {
     return a.size() == lower.size() && std::equal(a.begin(), a.end(), lower.begin(), [](char x, char y) {
                return (x >= 'A' && x <= 'Z' ? static_cast<char>(x | 0x20) : x) == y;
            });
+}
+bool isOneOf(std::string_view word, std::span<const std::string_view> lowerWords) {
+    return std::any_of(lowerWords.begin(), lowerWords.end(),
+                       [word](std::string_view lower) { return equalsNoCase(word, lower); });
+}
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return (x >= 'A' && x <= 'Z' ? x | 0x20 : x) == (y >= 'A' && y <= 'Z' ? y | 0x20 : y);
+           });
+}
+
+// A name that may stand alone in the first column as a label.
+bool isPlainName(std::string_view word) {
+    if (word.empty() || !(isLetter(word[0]) || word[0] == '_' || word[0] == '?' || word[0] == '@'))
+        return false;
+    return std::all_of(word.begin(), word.end(), isSymbolChar) && !isOneOf(word, dataDirectives) &&
+           !isOneOf(word, definitions) && !isOneOf(word, noDataDirectives) && !isOneOf(word, endDirectives) &&
+           !isOneOf(word, reservedWords);
+}
+
+bool isAllDigits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+// sdas's reusable labels: "1$".
+bool isReusableLabel(std::string_view name) {
+    return name.size() > 1 && name.back() == '$' && isAllDigits(name.substr(0, name.size() - 1));
+}
+// A label that only lives between two others: ".name", gas's "1", sdas's "1$".
+bool isLocalLabel(std::string_view name) {
+    return (!name.empty() && name[0] == '.') || isAllDigits(name) || isReusableLabel(name);
 }
 
 // The digits as a number of base; false when one is not a digit of it.
@@ -61,8 +121,10 @@ bool startsWithNoCase(std::string_view s, std::string_view lowerPrefix) {
     return s.size() >= lowerPrefix.size() && equalsNoCase(s.substr(0, lowerPrefix.size()), lowerPrefix);
 }
 
-// One number in any of the assemblers' notations, "-" or "+" before it.
-bool parseNumber(std::string_view token, std::int64_t& value) {
+// One number in any of the assemblers' notations, "-" or "+" before it. In
+// an sdas source "#" marks an immediate value in any notation; elsewhere it
+// marks hexadecimal, as "&" does.
+bool parseNumber(std::string_view token, std::int64_t& value, bool sdas) {
     bool negative = false;
     if (!token.empty() && (token[0] == '-' || token[0] == '+')) {
         negative = token[0] == '-';
@@ -71,7 +133,14 @@ bool parseNumber(std::string_view token, std::int64_t& value) {
     if (token.empty()) return false;
     bool ok = false;
     const char last = token.back();
-    if (startsWithNoCase(token, "0x")) {
+    if (token[0] == '#' && sdas) {
+        ok = token.size() > 1 && token[1] != '#' && parseNumber(token.substr(1), value, false);
+    } else if (token[0] == '#') {
+        const std::string_view digits = token.substr(1);
+        ok = digitsValue(startsWithNoCase(digits, "0x") ? digits.substr(2) : digits, 16, value);
+    } else if (token[0] == '&') {
+        ok = digitsValue(token.substr(1), 16, value);
+    } else if (startsWithNoCase(token, "0x")) {
         ok = digitsValue(token.substr(2), 16, value);
     } else if (token[0] == '$') {
         ok = digitsValue(token.substr(1), 16, value);
@@ -110,26 +179,178 @@ std::string quoted(std::string_view piece) {
     return out;
 }
 
+// The word at i, which moves past it: a run of "=" and ":", or anything up
+// to a blank, ",", ";" or "=".
+std::string_view nextWord(std::string_view line, std::size_t& i) {
+    const std::size_t start = i;
+    if (i < line.size() && line[i] == '=') {
+        while (i < line.size() && (line[i] == '=' || line[i] == ':')) ++i;
+    } else {
+        while (i < line.size() && !isBlank(line[i]) && line[i] != ',' && line[i] != ';' && line[i] != '=')
+            ++i;
+    }
+    return line.substr(start, i - start);
+}
+
+void skipBlanks(std::string_view line, std::size_t& i) {
+    while (i < line.size() && isBlank(line[i])) ++i;
+}
+
+enum class LineKind { empty, data, skipped, end, other };
+
+// A line taken apart without judging it: its labels, then what follows them.
+struct ParsedLine {
+    LineKind kind = LineKind::empty;
+    std::string_view word;     // the directive, or what stands where one should
+    std::size_t operands = 0;  // where a data directive's numbers start
+    std::vector<std::string_view> labels;
+    bool sdasMark = false;  // a "name::" or "1$:" label
+};
+
+void parseLine(std::string_view line, ParsedLine& out) {
+    out.kind = LineKind::empty;
+    out.word = {};
+    out.labels.clear();
+    out.sdasMark = false;
+    if (!line.empty() && line[0] == '*') return;  // a comment line
+    std::size_t i = 0;
+    std::string_view word;
+    for (;;) {
+        skipBlanks(line, i);
+        if (i >= line.size() || line[i] == ';') return;
+        const std::size_t start = i;
+        word = nextWord(line, i);
+        std::size_t symbol = 0;
+        while (symbol < word.size() && isSymbolChar(word[symbol])) ++symbol;
+        if (symbol > 0 && symbol < word.size() && word[symbol] == ':') {
+            // "name:", "name::", or a label glued to what follows it: "tiles:.db".
+            const bool global = symbol + 1 < word.size() && word[symbol + 1] == ':';
+            const std::string_view name = word.substr(0, symbol);
+            out.labels.push_back(name);
+            out.sdasMark = out.sdasMark || global || isReusableLabel(name);
+            i = start + symbol + (global ? 2 : 1);
+            continue;
+        }
+        std::size_t next = i;
+        skipBlanks(line, next);
+        std::size_t after = next;
+        if (isOneOf(nextWord(line, after), definitions) && !isOneOf(word, dataDirectives)) {
+            out.kind = LineKind::skipped;
+            out.word = line.substr(next, after - next);
+            out.labels.clear();
+            return;
+        }
+        if (start == 0 && isPlainName(word)) {
+            out.labels.push_back(word);
+            continue;
+        }
+        break;
+    }
+    out.word = word;
+    if (isOneOf(word, dataDirectives)) {
+        out.kind = LineKind::data;
+        out.operands = i;
+    } else if (isOneOf(word, definitions)) {
+        // "NAME: equ 5": the name is defined, not a label.
+        out.kind = LineKind::skipped;
+        out.labels.clear();
+    } else if (isOneOf(word, noDataDirectives)) {
+        out.kind = LineKind::skipped;
+    } else if (isOneOf(word, endDirectives)) {
+        out.kind = LineKind::end;
+    } else {
+        out.kind = LineKind::other;
+    }
+}
+
+// Calls take(line) for every line of text: a last line without a line end
+// counts; no line follows a final line end.
+template <typename Take>
+void forEachLine(std::string_view text, Take&& take) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = at;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+        if (!take(text.substr(at, end - at))) return;
+        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++end;
+        at = end + 1;
+    }
+}
+
 class Scanner {
 public:
-    Scanner(std::string_view text, std::string_view name) : text_(text), name_(name) {
+    Scanner(std::string_view text, const ListingSource& source)
+        : text_(text), name_(source.name), fromLabel_(source.fromLabel) {
         if (text.size() > maxListingBytes) {
             throw Error(fillText(text::listingTooLarge, {name_, std::to_string(maxListingBytes)}));
         }
+        if (text_.substr(0, byteOrderMark.size()) == byteOrderMark) text_.remove_prefix(byteOrderMark.size());
+        while (!fromLabel_.empty() && fromLabel_.back() == ':') fromLabel_.remove_suffix(1);
+        ParsedLine parsed;
+        forEachLine(text_, [&](std::string_view line) {
+            parseLine(line, parsed);
+            sdas_ =
+                parsed.sdasMark || (parsed.kind == LineKind::skipped && isOneOf(parsed.word, sdasDirectives));
+            return !sdas_ && parsed.kind != LineKind::end;
+        });
     }
 
-    // Calls take(number) for every number in the text, in order. A last
-    // line without a line end counts; no line follows a final line end.
+    // Calls take(number) for every number read, in order: of the whole text,
+    // or of the block after the label asked for.
     void forEachNumber(const std::function<void(const Number&)>& take) {
-        std::size_t at = 0;
-        while (at < text_.size()) {
-            std::size_t end = at;
-            while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') ++end;
+        enum class Block { before, inside, after } block = fromLabel_.empty() ? Block::inside : Block::before;
+        ParsedLine parsed;
+        forEachLine(text_, [&](std::string_view content) {
             ++lineNumber_;
-            scanLine(text_.substr(at, end - at), take);
-            if (end + 1 < text_.size() && text_[end] == '\r' && text_[end + 1] == '\n') ++end;
-            at = end + 1;
+            parseLine(content, parsed);
+            if (!fromLabel_.empty()) {
+                const auto& labels = parsed.labels;
+                const bool target = std::find(labels.begin(), labels.end(), fromLabel_) != labels.end();
+                const bool ends = target || std::any_of(labels.begin(), labels.end(),
+                                                        [](std::string_view l) { return !isLocalLabel(l); });
+                if (block == Block::inside && ends) block = Block::after;
+                if (target && block == Block::after) {
+                    throw Error(
+                        fillText(text::labelAgain, {name_, line(), fromLabel_, std::to_string(labelLine_)}));
+                }
+                if (target) {
+                    block = Block::inside;
+                    labelLine_ = lineNumber_;
+                }
+                if (block == Block::before && caseHintLine_ == 0) {
+                    for (const std::string_view label : labels) {
+                        if (!equalsIgnoringCase(label, fromLabel_)) continue;
+                        caseHint_ = label;
+                        caseHintLine_ = lineNumber_;
+                        break;
+                    }
+                }
+            }
+            if (block != Block::inside) return parsed.kind != LineKind::end;
+            lastRead_ = lineNumber_;
+            switch (parsed.kind) {
+                case LineKind::empty:
+                    break;
+                case LineKind::data:
+                    readNumbers(content, parsed, take);
+                    break;
+                case LineKind::skipped:
+                case LineKind::end:
+                    skipped(parsed.word);
+                    break;
+                case LineKind::other:
+                    fail(text::expectedDirective, parsed.word);
+            }
+            return parsed.kind != LineKind::end;
+        });
+        if (block == Block::before) {
+            if (caseHintLine_ != 0) {
+                throw Error(fillText(text::noLabelInThatCase,
+                                     {name_, fromLabel_, std::to_string(caseHintLine_), caseHint_}));
+            }
+            throw Error(fillText(text::noLabel, {name_, fromLabel_}));
         }
+        lineNumber_ = lastRead_;
     }
 
     [[noreturn]] void fail(std::string_view pattern, std::string_view piece) const {
@@ -138,56 +359,52 @@ public:
     [[noreturn]] void failHere(std::string_view pattern) const {
         throw Error(fillText(pattern, {name_, line()}));
     }
-    // The line being read, or the last one once the text is read (1 for none).
+    // What was not read at all: "no bytes" in the whole text or after the label.
+    [[noreturn]] void failEmpty(std::string_view pattern) const {
+        if (fromLabel_.empty()) throw Error(fillText(pattern, {name_}));
+        throw Error(fillText(text::noTileBytesAfterLabel, {name_, std::to_string(labelLine_), fromLabel_}));
+    }
+    // The line being read, or the last one read once reading is done (1 for none).
     std::string line() const { return std::to_string(std::max(lineNumber_, 1L)); }
     std::string_view name() const { return name_; }
 
-private:
-    void scanLine(std::string_view line, const std::function<void(const Number&)>& take) {
-        std::size_t i = 0;
-        const auto skipBlanks = [&] {
-            while (i < line.size() && isBlank(line[i])) ++i;
-        };
-        const auto word = [&] {
-            const std::size_t start = i;
-            while (i < line.size() && !isBlank(line[i]) && line[i] != ',' && line[i] != ';') ++i;
-            return line.substr(start, i - start);
-        };
-        const auto atEnd = [&] { return i >= line.size() || line[i] == ';'; };
+    // One warning naming the directives skipped, if any.
+    void addWarnings(std::vector<std::string>& warnings) const {
+        if (skippedCount_ == 0) return;
+        std::string list;
+        for (const auto& [word, line] : skippedShown_) {
+            if (!list.empty()) list += ", ";
+            list += fillText(text::skippedDirective, {word, std::to_string(line)});
+        }
+        if (skippedCount_ > skippedShown_.size()) {
+            list +=
+                ", " + fillText(text::moreSkipped, {std::to_string(skippedCount_ - skippedShown_.size())});
+        }
+        warnings.push_back(fillText(text::skippedDirectives, {name_, list}));
+    }
 
-        // Labels first, any number of them.
-        std::string_view directive;
+private:
+    void skipped(std::string_view word) {
+        constexpr std::size_t shown = 8;
+        if (skippedShown_.size() < shown) skippedShown_.emplace_back(quoted(word), lineNumber_);
+        ++skippedCount_;
+    }
+
+    void readNumbers(std::string_view line, const ParsedLine& parsed,
+                     const std::function<void(const Number&)>& take) const {
+        std::size_t i = parsed.operands;
+        const auto atEnd = [&] { return i >= line.size() || line[i] == ';'; };
+        std::string_view after = parsed.word;
         for (;;) {
-            skipBlanks();
-            if (atEnd()) return;
-            const std::size_t start = i;
-            directive = word();
-            std::size_t symbol = 0;
-            while (symbol < directive.size() && isSymbolChar(directive[symbol])) ++symbol;
-            const std::string_view rest = directive.substr(symbol);
-            if (symbol > 0 && (rest == ":" || rest == "::")) continue;
-            if (symbol > 0 && !rest.empty() && rest[0] == ':') {
-                // A label glued to what follows it: "tiles:.db".
-                i = start + symbol + (rest.size() > 1 && rest[1] == ':' ? 2 : 1);
-                continue;
-            }
-            break;
-        }
-        if (!equalsNoCase(directive, ".db") && !equalsNoCase(directive, "db") &&
-            !equalsNoCase(directive, "defb") && !equalsNoCase(directive, ".byte")) {
-            fail(text::expectedDirective, directive);
-        }
-        std::string_view after = directive;
-        for (;;) {
-            skipBlanks();
+            skipBlanks(line, i);
             if (atEnd() || line[i] == ',') fail(text::expectedNumber, after);
-            const std::string_view token = word();
+            const std::string_view token = nextWord(line, i);
             Number number{0, token};
-            if (!parseNumber(token, number.value)) fail(text::notANumber, token);
+            if (!parseNumber(token, number.value, sdas_)) fail(text::notANumber, token);
             take(number);
-            skipBlanks();
+            skipBlanks(line, i);
             if (atEnd()) return;
-            if (line[i] != ',') fail(text::expectedComma, word());
+            if (line[i] != ',') fail(text::expectedComma, nextWord(line, i));
             after = line.substr(i, 1);
             ++i;
         }
@@ -195,47 +412,66 @@ private:
 
     std::string_view text_;
     std::string name_;
+    std::string_view fromLabel_;
+    bool sdas_ = false;
     long lineNumber_ = 0;
+    long lastRead_ = 0;
+    long labelLine_ = 0;
+    std::string_view caseHint_;
+    long caseHintLine_ = 0;
+    std::vector<std::pair<std::string, long>> skippedShown_;
+    std::size_t skippedCount_ = 0;
 };
 
 }  // namespace
 
-Bitmap readTileListing(std::string_view text, std::string_view name) {
-    Scanner scanner(text, name);
+TileListingRead readTileListing(std::string_view text, const ListingSource& source) {
+    Scanner scanner(text, source);
     std::vector<std::uint8_t> bytes;
+    std::string lastByteLine;
     scanner.forEachNumber([&](const Number& number) {
         if (number.value < 0 || number.value > 255) scanner.fail(text::notATileByte, number.text);
         if (bytes.size() == listingBytes) scanner.failHere(text::tooManyTiles);
         bytes.push_back(static_cast<std::uint8_t>(number.value));
+        if (bytes.size() % tileSize != 0) lastByteLine = scanner.line();
     });
-    if (bytes.empty()) throw Error(fillText(text::noTileBytes, {scanner.name()}));
+    if (bytes.empty()) scanner.failEmpty(text::noTileBytes);
 
-    Bitmap sheet(sheetPixels, sheetPixels, clWhite);
+    TileListingRead read{Bitmap(sheetPixels, sheetPixels, clWhite), {}};
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const int tile = static_cast<int>(i / tileSize);
         const int x0 = (tile % sheetTiles) * tileSize;
         const int y = (tile / sheetTiles) * tileSize + static_cast<int>(i % tileSize);
         for (int x = 0; x < tileSize; ++x) {
-            if ((bytes[i] >> (7 - x)) & 1u) sheet.setPixel(x0 + x, y, clBlack);
+            if ((bytes[i] >> (7 - x)) & 1u) read.sheet.setPixel(x0 + x, y, clBlack);
         }
     }
-    return sheet;
+    scanner.addWarnings(read.warnings);
+    if (const std::size_t cut = bytes.size() % tileSize; cut != 0) {
+        const std::size_t tile = bytes.size() / tileSize;
+        read.warnings.push_back(
+            fillText(text::partialTile,
+                     {scanner.name(), lastByteLine, std::to_string(tile), std::to_string(tile % sheetTiles),
+                      std::to_string(tile / sheetTiles), std::to_string(cut)}));
+    }
+    return read;
 }
 
-CellMap readLevelListing(std::string_view text, std::string_view name) {
-    Scanner scanner(text, name);
-    CellMap map;
+LevelListingRead readLevelListing(std::string_view text, const ListingSource& source) {
+    Scanner scanner(text, source);
+    LevelListingRead read;
     int cells = 0;
     scanner.forEachNumber([&](const Number& number) {
         if (number.value < -99 || number.value > 999) scanner.fail(text::notALevelNumber, number.text);
         if (cells == levelCells) scanner.failHere(text::tooManyCells);
-        map.set(cells % levelColumns, cells / levelColumns, static_cast<std::int32_t>(number.value));
+        read.map.set(cells % levelColumns, cells / levelColumns, static_cast<std::int32_t>(number.value));
         ++cells;
     });
     if (cells != levelCells) {
         throw Error(fillText(text::tooFewCells, {scanner.name(), scanner.line(), std::to_string(cells)}));
     }
-    return map;
+    scanner.addWarnings(read.warnings);
+    return read;
 }
 
 std::string levelFileText(const CellMap& map) {

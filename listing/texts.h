@@ -21,6 +21,18 @@ inline constexpr std::string_view noTileBytes = "%s: no bytes, not a tile listin
 inline constexpr std::string_view tooManyCells = "%s:%s: more than 2048 numbers (64 x 32 cells)";
 inline constexpr std::string_view tooFewCells =
     "%s:%s: found %s of the 2048 numbers a level has (64 x 32 cells)";
+inline constexpr std::string_view noLabel = "%s: no label '%s'";
+inline constexpr std::string_view noLabelInThatCase =
+    "%s: no label '%s'; line %s has '%s', but labels are matched in letter case";
+inline constexpr std::string_view labelAgain =
+    "%s:%s: label '%s' again (first on line %s): which one to read?";
+inline constexpr std::string_view noTileBytesAfterLabel =
+    "%s:%s: no bytes after label '%s', not a tile listing";
+inline constexpr std::string_view skippedDirectives = "%s: skipped directives: %s";
+inline constexpr std::string_view skippedDirective = "%s (line %s)";
+inline constexpr std::string_view moreSkipped = "and %s more";
+inline constexpr std::string_view partialTile =
+    "%s:%s: tile %s (%s, %s) has only %s of its 8 bytes; the rest is white";
 
 inline constexpr std::string_view rleTooLarge = "run-length data: more than %s bytes to compress";
 inline constexpr std::string_view rleNoEndMark = "run-length data: no end mark at data byte %s";

@@ -52,9 +52,12 @@ TEST(Readers, ListingsInEverySyntaxReadBack) {
     for (const Syntax syntax : allSyntaxes) {
         for (const std::string label : {"", "data"}) {
             const ListingStyle style{syntax, label};
-            EXPECT_EQ(readTileListing(tileListing(sheet, style), "t"), blackAndWhite(sheet))
-                << syntaxName(syntax);
-            EXPECT_EQ(readLevelListing(levelListing(map, style), "l"), map) << syntaxName(syntax);
+            const TileListingRead tiles = readTileListing(tileListing(sheet, style), {"t"});
+            EXPECT_EQ(tiles.sheet, blackAndWhite(sheet)) << syntaxName(syntax);
+            EXPECT_EQ(tiles.warnings, std::vector<std::string>{}) << syntaxName(syntax);
+            const LevelListingRead level = readLevelListing(levelListing(map, style), {"l"});
+            EXPECT_EQ(level.map, map) << syntaxName(syntax);
+            EXPECT_EQ(level.warnings, std::vector<std::string>{}) << syntaxName(syntax);
         }
     }
 }
@@ -81,9 +84,25 @@ TEST(Readers, EveryNotationReadsTheSameByte) {
         "x.y$z: .db 97",
         ".db 97;comment",
         "  .DB   97  ",
+        ".db #61",
+        ".db #0x61",
+        ".db &61",
+        "tiles .db 97",
+        "TILES DEFB 97",
+        "t db 97 ; c",
+        "db 97",
+        ".db 97",
+        "\xEF\xBB\xBF.db 97",
+        "* a comment\n\torg #8000\n\tdb 97",
+        "N equ 5\nN = 6\nN=7\nN: equ 8\n .db 97",
+        // sdas: "#" marks an immediate, decimal unless told otherwise.
+        "\t.area _CODE\n\t.db #97",
+        "t::\n\t.db #0x61",
+        "1$: .db #0b01100001",
+        "\t.module m\n\t.db #%01100001",
     };
     for (const char* line : lines) {
-        const Bitmap sheet = readTileListing(line, "t");
+        const Bitmap sheet = readTileListing(line, {"t"}).sheet;
         std::string row;
         for (int x = 0; x < 9; ++x) row += sheet.readPixel(x, 0) == clBlack ? '1' : '0';
         EXPECT_EQ(row, "011000010") << line;
@@ -92,7 +111,7 @@ TEST(Readers, EveryNotationReadsTheSameByte) {
 
 TEST(Readers, FewerTilesLeaveTheRestWhite) {
     // Tile 0 whole and the first row of tile 1: nine bytes of 0xFF.
-    const Bitmap sheet = readTileListing(".db 255,255,255,255\n.db 255,255,255,255\n.db 255\n", "t");
+    const Bitmap sheet = readTileListing(".db 255,255,255,255\n.db 255,255,255,255\n.db 255\n", {"t"}).sheet;
     for (int y = 0; y < 128; ++y) {
         for (int x = 0; x < 128; ++x) {
             const bool black = (x < 8 && y < 8) || (x >= 8 && x < 16 && y == 0);
@@ -113,13 +132,13 @@ TEST(Readers, LineNumbersCountEveryLineEnd) {
         {".db 1\n\n", "f:2: found 1 of the 2048 numbers a level has (64 x 32 cells)"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(errorOf([&] { readLevelListing(c.text, "f"); }), c.error) << c.text;
+        EXPECT_EQ(errorOf([&] { readLevelListing(c.text, {"f"}); }), c.error) << c.text;
     }
 }
 
 TEST(Readers, AListingTooLargeIsRefusedBeforeReading) {
     const std::string text(maxListingBytes + 1, ';');
-    EXPECT_EQ(errorOf([&] { readTileListing(text, "big.s"); }),
+    EXPECT_EQ(errorOf([&] { readTileListing(text, {"big.s"}); }),
               "big.s: more than " + std::to_string(maxListingBytes) + " bytes, too large for a listing");
 }
 
