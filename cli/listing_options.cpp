@@ -51,6 +51,14 @@ ListingStyle listingStyle(const Invocation& invocation) {
     return style;
 }
 
+std::string fromLabel(const Invocation& invocation) {
+    const std::optional<std::string> given = invocation.value(fromLabelOption);
+    if (!given) return {};
+    const std::size_t end = given->find_last_not_of(':');
+    if (end == std::string::npos) throw UsageError{"--from-label needs a label's name"};
+    return given->substr(0, end + 1);
+}
+
 std::string inputName(const std::string& path) { return path == "-" ? "<stdin>" : path; }
 
 std::string readListingFile(const std::string& path) {

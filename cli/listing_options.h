@@ -1,5 +1,5 @@
 // The options of the commands that write a listing (--syntax, --label, -f)
-// and the listing files the readers take.
+// and of those that read one (--from-label), and the listing files they read.
 #pragma once
 
 #include <string>
@@ -22,6 +22,10 @@ inline constexpr Option formatOption{"-f", "FORMAT",
                                      "rle and rle-bin: those bytes run-length compressed, as a listing\n"
                                      "or raw, for the decoder in listing/z80"};
 
+inline constexpr Option fromLabelOption{"--from-label", "NAME",
+                                        "read only the data after the label NAME, up to the next label\n"
+                                        "(not a local one: .name, 1$); for a source holding more than one"};
+
 enum class OutputFormat { text, bin, rle, rleBin };
 
 // -f's value; a usage error for an unknown one (rle and rle-bin only where
@@ -31,6 +35,10 @@ OutputFormat outputFormat(const Invocation& invocation, bool runLength = false);
 // --syntax and --label, checked: an unknown syntax or a name that is not a
 // symbol of it is a usage error.
 ListingStyle listingStyle(const Invocation& invocation);
+
+// --from-label's value without the colons it may be written with, empty when
+// not given; a usage error when nothing is left.
+std::string fromLabel(const Invocation& invocation);
 
 // How a file is named in a "FILE:LINE: message" text: "-" is "<stdin>".
 std::string inputName(const std::string& path);

@@ -6,12 +6,14 @@
 namespace tuilage {
 namespace {
 
-constexpr Option options[] = {outOption, checkOption};
+constexpr Option options[] = {outOption, checkOption, fromLabelOption, strictOption};
 
 int run(Invocation& invocation) {
     const std::string& path = invocation.oneOperand("LISTING");
-    const CellMap map = readLevelListing(readListingFile(path), inputName(path));
-    return invocation.deliver(levelFileText(map));
+    const std::string label = fromLabel(invocation);
+    const LevelListingRead read = readLevelListing(readListingFile(path), {inputName(path), label});
+    for (const std::string& warning : read.warnings) invocation.warn(warning);
+    return invocation.deliver(levelFileText(read.map));
 }
 
 }  // namespace
@@ -20,7 +22,7 @@ const Command unlevelCommand{
     "unlevel",
     "the level text file, as the editor saves it, of the level listing\n"
     "LISTING (\"-\": standard input), in any syntax",
-    "LISTING [-o LEVEL.txt | --check FILE]",
+    "LISTING [--from-label NAME] [--strict] [-o LEVEL.txt | --check FILE]",
     options,
     run,
 };

@@ -7,12 +7,14 @@
 namespace tuilage {
 namespace {
 
-constexpr Option options[] = {outOption, checkOption};
+constexpr Option options[] = {outOption, checkOption, fromLabelOption, strictOption};
 
 int run(Invocation& invocation) {
     const std::string& path = invocation.oneOperand("LISTING");
-    const Bitmap sheet = readTileListing(readListingFile(path), inputName(path));
-    const std::vector<std::uint8_t> png = encodePng(sheet);
+    const std::string label = fromLabel(invocation);
+    const TileListingRead read = readTileListing(readListingFile(path), {inputName(path), label});
+    for (const std::string& warning : read.warnings) invocation.warn(warning);
+    const std::vector<std::uint8_t> png = encodePng(read.sheet);
     return invocation.deliver(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
                               Invocation::Output::binary);
 }
@@ -23,7 +25,7 @@ const Command untilesCommand{
     "untiles",
     "the 128 x 128 black-and-white PNG sheet of the tile listing LISTING\n"
     "(\"-\": standard input), in any syntax; a set bit is black",
-    "LISTING [-o SHEET.png | --check FILE]",
+    "LISTING [--from-label NAME] [--strict] [-o SHEET.png | --check FILE]",
     options,
     run,
 };
