@@ -1,19 +1,93 @@
-// tuilage-asm tiles: the tile listing of a sheet picture or of the built-in sheet.
+// tuilage-asm tiles: the tile listing of a sheet picture or of the built-in
+// sheet, with a warning for whatever of the picture the listing cannot show.
+#include <cstdio>
+
 #include "cli/commands.h"
 #include "cli/inputs.h"
 #include "cli/listing_options.h"
 #include "listing/listings.h"
+#include "platform/picture.h"
 
 namespace tuilage {
 namespace {
 
-constexpr Option options[] = {outOption, checkOption, crlfOption, syntaxOption, labelOption, formatOption};
+constexpr Option options[] = {outOption,   checkOption,  crlfOption,  syntaxOption,
+                              labelOption, formatOption, strictOption};
+
+// "columns 128 to 199", "row 90".
+std::string span(std::string_view what, int first, int last) {
+    if (first == last) return std::string(what) + " " + std::to_string(first);
+    return std::string(what) + "s " + std::to_string(first) + " to " + std::to_string(last);
+}
+
+// Past the sheet's 128 x 128 the picture is dropped; short of it, white.
+void warnAboutSize(Invocation& invocation, const std::string& path, const Bitmap& sheet) {
+    const int width = sheet.width(), height = sheet.height();
+    if (width == sheetPixels && height == sheetPixels) return;
+    std::string what = path + ": sheet of " + std::to_string(width) + " x " + std::to_string(height) +
+                       " pixels, not 128 x 128: ";
+    if (sheet.empty()) {
+        invocation.warn(what + "every tile is white");
+        return;
+    }
+    std::vector<std::string> dropped, white;
+    if (width > sheetPixels) dropped.push_back(span("column", sheetPixels, width - 1));
+    if (height > sheetPixels) dropped.push_back(span("row", sheetPixels, height - 1));
+    if (width < sheetPixels) white.push_back(span("column", width, sheetPixels - 1));
+    if (height < sheetPixels) white.push_back(span("row", height, sheetPixels - 1));
+    const auto joined = [](const std::vector<std::string>& parts) {
+        return parts.size() == 2 ? parts[0] + " and " + parts[1] : parts[0];
+    };
+    if (!dropped.empty()) what += joined(dropped) + " dropped";
+    if (!dropped.empty() && !white.empty()) what += "; ";
+    if (!white.empty()) what += joined(white) + " read as white";
+    invocation.warn(what);
+}
+
+// Only pure black is set; any colour but pure white is a pixel the listing loses.
+void warnAboutColours(Invocation& invocation, const std::string& path, const Bitmap& sheet) {
+    long count = 0;
+    int firstX = 0, firstY = 0;
+    for (int y = 0; y < std::min(sheet.height(), sheetPixels); ++y) {
+        for (int x = 0; x < std::min(sheet.width(), sheetPixels); ++x) {
+            const Rgb pixel = sheet.readPixel(x, y);
+            if (pixel == clBlack || pixel == clWhite) continue;
+            if (count++ == 0) {
+                firstX = x;
+                firstY = y;
+            }
+        }
+    }
+    if (count == 0) return;
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "#%06X", static_cast<unsigned>(sheet.readPixel(firstX, firstY)));
+    const std::string at = std::to_string(firstX) + ", " + std::to_string(firstY) + ": " + colour;
+    invocation.warn(path + ": " +
+                    (count == 1 ? "1 pixel of another colour read as white (at " + at + ")"
+                                : std::to_string(count) +
+                                      " pixels of other colours read as white (first at " + at + ")"));
+}
+
+Bitmap readSheet(Invocation& invocation, const std::optional<std::string>& path) {
+    if (!path) return loadSheet(path);
+    Picture picture = loadPicture(*path);
+    if (picture.kind() != PictureKind::bitmap) {
+        // Used as a bitmap, such a picture is an empty one.
+        invocation.warn(*path + ": " + (picture.kind() == PictureKind::icon ? "an icon" : "a metafile") +
+                        " is read as an empty sheet, as the editor reads it: every tile is white");
+        return std::move(picture.asBitmap());
+    }
+    Bitmap sheet = std::move(picture.asBitmap());
+    warnAboutSize(invocation, *path, sheet);
+    warnAboutColours(invocation, *path, sheet);
+    return sheet;
+}
 
 int run(Invocation& invocation) {
     const std::optional<std::string> path = invocation.optionalOperand("SHEET");
     const OutputFormat format = outputFormat(invocation);
     const ListingStyle style = listingStyle(invocation);
-    const Bitmap sheet = loadSheet(path);
+    const Bitmap sheet = readSheet(invocation, path);
     if (format == OutputFormat::bin) {
         const std::vector<std::uint8_t> bytes = tileBytes(sheet);
         return invocation.deliver(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
@@ -28,7 +102,7 @@ const Command tilesCommand{
     "tiles",
     "the tile listing of the picture SHEET (bmp, ico, emf, wmf, png),\n"
     "or of the built-in default sheet",
-    "[SHEET] [--syntax SYNTAX] [--label NAME] [-f text|bin] [-o OUT | --check FILE] [--crlf]",
+    "[SHEET] [--syntax SYNTAX] [--label NAME] [-f text|bin] [--strict] [-o OUT | --check FILE] [--crlf]",
     options,
     run,
 };
