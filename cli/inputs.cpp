@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 #include "platform/decoders.h"
 #include "platform/picture.h"
@@ -17,6 +19,14 @@ LineList readLevelText(const std::string& path) {
         lines.loadFromDescriptor(STDIN_FILENO, path);
     } else {
         lines.loadFromFile(path);
+    }
+    // An editor's UTF-8 mark is no part of the first field.
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (lines.size() > 0 && lines.line(0).substr(0, byteOrderMark.size()) == byteOrderMark) {
+        std::vector<std::string> all = lines.lines();
+        all[0].erase(0, byteOrderMark.size());
+        lines.clear();
+        for (std::string& line : all) lines.append(std::move(line));
     }
     return lines;
 }

@@ -12,8 +12,8 @@
 
 namespace tuilage {
 
-// The level text file as the editor's text area holds it after loading it;
-// "-" reads standard input.
+// The level text file as the editor's text area holds it after loading it,
+// less a UTF-8 byte order mark at its start; "-" reads standard input.
 LineList readLevelText(const std::string& path);
 
 // Walks the cells in the editor's load order, stopping at the first bad field.
