@@ -156,7 +156,9 @@ TEST(ListingOptions, UsageErrorsWriteNothing) {
         {{"tiles", "-f", "bin", "--syntax", "gas", "-o", out}, "--syntax has no effect on -f bin"},
         {{"level", level, "-f", "bin", "--label", "x", "-o", out}, "--label has no effect on -f bin"},
         {{"level", level, "-f", "bin", "--crlf", "-o", out}, "--crlf has no effect on -f bin"},
-        {{"tiles", "--strict", "-o", out}, "tiles has no --strict"},
+        {{"tiles", "--from-label", "tiles", "-o", out}, "tiles has no --from-label"},
+        {{"untiles", listing, "--from-label", "", "-o", out}, "--from-label needs a label's name"},
+        {{"unlevel", listing, "--from-label", "::", "-o", out}, "--from-label needs a label's name"},
         {{"untiles", "-o", out}, "untiles needs one LISTING"},
         {{"untiles", listing, listing, "-o", out}, "untiles needs one LISTING"},
         {{"untiles", listing, "--syntax", "gas", "-o", out}, "untiles has no --syntax"},
@@ -175,7 +177,7 @@ TEST(ListingOptions, UsageErrorsWriteNothing) {
 TEST(ListingOptions, HelpNamesEveryCommandAndOption) {
     const RunResult r = runAsm({"--help"});
     for (const char* word : {"untiles", "unlevel", "--syntax SYNTAX", "--label NAME", "-f FORMAT", "--strict",
-                             "sdas", "pasmo", "z80asm"}) {
+                             "--from-label NAME", "sdas", "pasmo", "z80asm"}) {
         EXPECT_NE(r.out.find(word), std::string::npos) << word;
     }
 }

@@ -32,33 +32,35 @@ TEST(Tiles, ListsTheBlackPixelsOfTheSheet) {
         const Rgb colours[] = {clBlack, rgb(1, 0, 0), rgb(0, 1, 0), rgb(0, 0, 1), clRed, rgb(40, 40, 40)};
         return colours[(x + 2 * y) % 6];
     };
+    // What a sheet loses is warned about (the texts are golden files in data/cli/tiles).
     struct Case {
         std::string file;
         std::string bytes;
         PixelAt expected;
+        bool warns;
     };
     const std::vector<Case> table = {
-        {"white.bmp", bmp24(128, 128, white), white},
-        {"black.bmp", bmp24(128, 128, black), black},
-        {"checker.bmp", bmp24(128, 128, checker), checker},
-        {"pattern.bmp", bmp24(128, 128, pattern), pattern},
-        {"near_black.bmp", bmp24(128, 128, nearBlack), nearBlack},
-        {"small.bmp", bmp24(16, 16, black), within(16, 16, black)},
-        {"narrow.bmp", bmp24(40, 128, pattern), within(40, 128, pattern)},
-        {"large.bmp", bmp24(200, 150, black), black},
-        {"UPPER.BMP", bmp24(128, 128, pattern), pattern},
-        {"pattern.png", pngOf(128, 128, pattern), pattern},
-        {"empty.bmp", "", white},
-        {"icon.ico", blackIcon(), white},
-        {"drawing.emf", emf128(), white},
-        {"drawing.wmf", wmf128(), white},
+        {"white.bmp", bmp24(128, 128, white), white, false},
+        {"black.bmp", bmp24(128, 128, black), black, false},
+        {"checker.bmp", bmp24(128, 128, checker), checker, false},
+        {"pattern.bmp", bmp24(128, 128, pattern), pattern, false},
+        {"near_black.bmp", bmp24(128, 128, nearBlack), nearBlack, true},
+        {"small.bmp", bmp24(16, 16, black), within(16, 16, black), true},
+        {"narrow.bmp", bmp24(40, 128, pattern), within(40, 128, pattern), true},
+        {"large.bmp", bmp24(200, 150, black), black, true},
+        {"UPPER.BMP", bmp24(128, 128, pattern), pattern, false},
+        {"pattern.png", pngOf(128, 128, pattern), pattern, false},
+        {"empty.bmp", "", white, true},
+        {"icon.ico", blackIcon(), white, true},
+        {"drawing.emf", emf128(), white, true},
+        {"drawing.wmf", wmf128(), white, true},
     };
     ScratchDir dir;
     for (const auto& c : table) {
         writeBytes(dir / c.file, c.bytes);
         const RunResult r = runAsm({"tiles", dir / c.file});
         EXPECT_EQ(r.exitCode, 0) << c.file << "\n" << r;
-        EXPECT_EQ(r.err, "") << c.file;
+        EXPECT_EQ(r.err.empty(), !c.warns) << c.file << "\n" << r.err;
         const std::string expected = expectedTileListing(c.expected);
         EXPECT_EQ(r.out.size(), expected.size()) << c.file;
         EXPECT_TRUE(r.out == expected)

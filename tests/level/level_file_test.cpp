@@ -103,6 +103,8 @@ TEST(LevelFile, StopsAtTheFirstBadFieldWithEveryEarlierCellDone) {
         {"blank inside", "0000 1", 1, "'0 1' n'est pas une valeur entière correcte"},
         {"letters", "001abc", 1, "'abc' n'est pas une valeur entière correcte"},
         {"empty file", "", 0, "'' n'est pas une valeur entière correcte"},
+        // The editor reads a UTF-8 mark as the three 8-bit characters it is.
+        {"byte order mark", "\xEF\xBB\xBF" + fullLine(), 0, "'ï»¿' n'est pas une valeur entière correcte"},
     };
     for (const auto& c : cases) {
         const Loaded loaded = load(c.text);

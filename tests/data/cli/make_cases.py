@@ -90,6 +90,8 @@ def cases():
         grid[r][c] = v
     yield "other_notations", level_text(with_fields(varied, {k: t for k, (t, _) in hexes.items()})), grid
 
+    # A UTF-8 mark some editors put first is no part of the first field.
+    yield "byte_order_mark", b"\xef\xbb\xbf" + level_text(lines), varied
     yield "lf_ends", level_text(lines, [b"\n"] * ROWS), varied
     yield "cr_ends", level_text(lines, [b"\r"] * ROWS), varied
     # Every kind of end in turn, and a last line without any.
@@ -123,8 +125,9 @@ def cases():
     yield "sign_only", level_text(with_fields(varied, {(63, 31): b"  -"})), not_an_integer("  -")
     # The byte 0xE9 of a Latin-1 file is quoted as the character é.
     yield "latin1_field", level_text(with_fields(varied, {(40, 20): b"1\xe92"})), not_an_integer("1é2")
-    # Every byte of the field is quoted, a NUL byte too, and the text goes on after it.
-    yield "nul_byte_field", level_text(with_fields(varied, {(0, 3): b"1\x002"})), not_an_integer("1\x002")
+    # Every byte of the field is quoted, a NUL byte too (escaped, as every control character is), and
+    # the text goes on after it.
+    yield "nul_byte_field", level_text(with_fields(varied, {(0, 3): b"1\x002"})), not_an_integer("1\\x002")
     # Rows are read one after the other: the bad field of row 5 is met before that of row 6.
     yield "first_bad_field", level_text(with_fields(varied, {(50, 5): b"1x1", (3, 6): b"zzz"})), \
         not_an_integer("1x1")

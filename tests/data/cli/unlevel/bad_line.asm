@@ -1,3 +1,3 @@
 ;line 0
 .db 1,2
-level .db 3
+level: ld a,3

@@ -1,0 +1,2 @@
+tiles:
+  incbin "tiles.bin"

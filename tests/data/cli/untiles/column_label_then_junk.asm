@@ -1,0 +1,1 @@
+tiles junk 1

@@ -1,0 +1,2 @@
+	end
+tiles: db 1

@@ -1,0 +1,2 @@
+tiles:
+font: db 1

@@ -1,0 +1,3 @@
+tiles: db 1
+other: db 2
+tiles: db 3

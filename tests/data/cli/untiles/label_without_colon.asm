@@ -1,1 +1,0 @@
-tiles .db 1
