@@ -23,8 +23,9 @@ inline constexpr Option formatOption{"-f", "FORMAT",
                                      "or raw, for the decoder in listing/z80"};
 
 inline constexpr Option fromLabelOption{"--from-label", "NAME",
-                                        "read only the data after the label NAME, up to the next label\n"
-                                        "(not a local one: .name, 1$); for a source holding more than one"};
+                                        "read only the lines after the label NAME up to the next label\n"
+                                        "(local ones such as .name and 1$ do not end them), for a source\n"
+                                        "that holds tiles, a font and levels together"};
 
 enum class OutputFormat { text, bin, rle, rleBin };
 
