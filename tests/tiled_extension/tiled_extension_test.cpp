@@ -1,0 +1,398 @@
+// The Tiled extension in the real Tiled, headless, installed as its README
+// says: level files open with their sheet, save back and export as listings.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+
+#include "level/level_file.h"
+#include "platform/png_writer.h"
+#include "support/files.h"
+#include "support/picture_files.h"
+#include "support/process.h"
+
+namespace tuilage::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const std::string asmPath = builtProgram("tuilage-asm");
+
+// The first executable name on PATH, or "".
+std::string onPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::string candidate = folder + "/" + name;
+        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return "";
+}
+
+std::string levelFile(const CellMap& cells) {
+    std::string text;
+    for (const std::string& line : levelFileLines(cells)) text += line + "\r\n";
+    return text;
+}
+
+// Every tile number somewhere, in no order.
+CellMap randomCells() {
+    CellMap cells;
+    std::mt19937 random(20261219);
+    for (int i = 0; i < levelCells; ++i) cells.set(i % levelColumns, i / levelColumns, random() % 256);
+    return cells;
+}
+
+// A tile layer's global ids, row by row, as Tiled's JSON holds them: cell n is id n + 1.
+std::vector<long> gidsOf(const CellMap& cells) {
+    std::vector<long> gids;
+    for (int row = 0; row < levelRows; ++row) {
+        for (int column = 0; column < levelColumns; ++column) gids.push_back(cells.get(column, row) + 1L);
+    }
+    return gids;
+}
+
+// The ids of the CSV layer of a TMX map.
+std::vector<long> csvGids(const std::string& tmx) {
+    const std::string open = "<data encoding=\"csv\">";
+    const std::size_t start = tmx.find(open);
+    const std::size_t end = tmx.find("</data>", start);
+    std::vector<long> gids;
+    if (start == std::string::npos || end == std::string::npos) return gids;
+    std::istringstream fields(tmx.substr(start + open.size(), end - start - open.size()));
+    for (std::string field; std::getline(fields, field, ',');) gids.push_back(std::stol(field));
+    return gids;
+}
+
+std::string pngFile(const Bitmap& bitmap) {
+    const std::vector<std::uint8_t> bytes = encodePng(bitmap);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// One scratch world per test: the extension installed into a prefix by the
+// build's own install rules, Tiled's settings, temporary folder and PATH.
+class TiledExtension : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tiled_ = onPath("tiled");
+        if (tiled_.empty()) GTEST_SKIP() << "tiled is not installed (Debian package tiled)";
+        for (const std::string folder : {"home", "tmp", "work", "bin"})
+            fs::create_directory(root_.path() / folder);
+        fs::permissions(root_.path() / "home", fs::perms::owner_all, fs::perm_options::replace);
+        for (const std::string part : {"tiled", "cli"}) {
+            const RunResult r =
+                runProgram({TUILAGE_CMAKE, "-DCMAKE_INSTALL_PREFIX=" + root_ / "prefix", "-P",
+                            std::string(TUILAGE_BUILD_DIR) + "/" + part + "/cmake_install.cmake"});
+            ASSERT_EQ(r.exitCode, 0) << r;
+        }
+        installed_ = root_ / "prefix/share/tuilage/tiled/tuilage.js";
+        ASSERT_TRUE(fs::exists(installed_));
+        ASSERT_TRUE(fs::exists(root_ / "prefix/bin/tuilage-asm"));
+        // The extension asks mktemp for its folder; PATH holds it and nothing else.
+        const std::string mktemp = onPath("mktemp");
+        ASSERT_FALSE(mktemp.empty());
+        fs::create_symlink(mktemp, root_.path() / "bin/mktemp");
+        enable(Layout::linkedFile);
+    }
+
+    enum class Layout { linkedFile, linkedFolder, copiedFile };
+
+    // The extension in Tiled's extensions folder, the README's ways.
+    void enable(Layout layout) {
+        const fs::path extensions = root_.path() / "home/config/tiled/extensions";
+        fs::remove_all(extensions);
+        fs::create_directories(extensions);
+        if (layout == Layout::linkedFile) fs::create_symlink(installed_, extensions / "tuilage.js");
+        if (layout == Layout::linkedFolder)
+            fs::create_directory_symlink(fs::path(installed_).parent_path(), extensions / "tuilage");
+        if (layout == Layout::copiedFile) fs::copy_file(installed_, extensions / "tuilage.js");
+    }
+
+    // Tiled headless, run in folder; tuilage-asm on PATH unless asmOnPath is
+    // false. Every run must leave no temporary folder of the extension's behind.
+    RunResult tiled(const std::vector<std::string>& args, bool asmOnPath = true,
+                    const std::string& folder = "/") {
+        const std::string home = root_ / "home";
+        std::string path = root_ / "bin";
+        if (asmOnPath) path += ":" + fs::path(asmPath).parent_path().string();
+        std::vector<std::string> argv{"/usr/bin/env",
+                                      "-i",
+                                      "-C",
+                                      folder,
+                                      "PATH=" + path,
+                                      "QT_QPA_PLATFORM=offscreen",
+                                      "HOME=" + home,
+                                      "XDG_CONFIG_HOME=" + home + "/config",
+                                      "XDG_RUNTIME_DIR=" + home,
+                                      "TMPDIR=" + root_ / "tmp",
+                                      tiled_};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const RunResult r = runProgram(argv);
+        for (const auto& entry : fs::directory_iterator(root_.path() / "tmp")) {
+            if (entry.path().filename().string().rfind("tuilage-tiled.", 0) == 0)
+                ADD_FAILURE() << "left behind: " << entry.path();
+        }
+        return r;
+    }
+
+    std::string work(const std::string& name) const { return root_ / ("work/" + name); }
+
+    std::string writeLevel(const std::string& name, const CellMap& cells) const {
+        writeBytes(work(name), levelFile(cells));
+        return work(name);
+    }
+
+    // The level opened in Tiled and saved by it as JSON.
+    json openedAsJson(const std::string& level) {
+        const std::string out = work("opened.json");
+        const RunResult r = tiled({"--export-map", level, out});
+        EXPECT_EQ(r.exitCode, 0) << r;
+        return r.exitCode == 0 ? json::parse(readBytes(out)) : json();
+    }
+
+    static std::string property(const json& map, const std::string& name) {
+        for (const json& p : map.value("properties", json::array())) {
+            if (p.at("name") == name) return p.at("value").get<std::string>();
+        }
+        return "(none)";
+    }
+
+    ScratchDir root_;
+    std::string tiled_;
+    std::string installed_;
+};
+
+TEST_F(TiledExtension, OpensALevelWithEveryCellAsItsTile) {
+    const CellMap cells = randomCells();
+    const std::string level = writeLevel("level1.txt", cells);
+    const json map = openedAsJson(level);
+    ASSERT_FALSE(map.is_null());
+    EXPECT_EQ(map.at("width"), levelColumns);
+    EXPECT_EQ(map.at("height"), levelRows);
+    EXPECT_EQ(map.at("tilewidth"), 8);
+    EXPECT_EQ(map.at("layers").at(0).at("name"), "level1");
+    EXPECT_EQ(map.at("layers").at(0).at("data").get<std::vector<long>>(), gidsOf(cells));
+    EXPECT_EQ(map.at("tilesets").at(0).at("tilecount"), 256);
+
+    const RunResult r = tiled({"--export-map", level, work("opened.tmx")});
+    ASSERT_EQ(r.exitCode, 0) << r;
+    EXPECT_EQ(csvGids(readBytes(work("opened.tmx"))), gidsOf(cells));
+}
+
+// What Tiled saves is the level file as the editor writes it: unchanged, or
+// with the cells a brush and an eraser changed in Tiled's own JSON.
+TEST_F(TiledExtension, SavesTheLevelAsTheEditorWritesIt) {
+    CellMap cells = randomCells();
+    const std::string level = writeLevel("level1.txt", cells);
+    const std::string original = readBytes(level);
+    RunResult r = tiled({"--export-map", "tuilage-level", level, work("again.txt")});
+    ASSERT_EQ(r.exitCode, 0) << r;
+    EXPECT_TRUE(readBytes(work("again.txt")) == original);
+
+    json map = openedAsJson(level);
+    ASSERT_FALSE(map.is_null());
+    json& data = map["layers"][0]["data"];
+    const struct {
+        int column, row;
+        long gid;  // what Tiled stores
+        int tile;  // what the level holds
+    } painted[] = {{0, 0, 256, 255}, {63, 31, 1, 0}, {10, 5, 113, 112}, {11, 5, 113, 112}, {40, 20, 0, 0}};
+    for (const auto& cell : painted) {
+        data[cell.row * levelColumns + cell.column] = cell.gid;
+        cells.set(cell.column, cell.row, cell.tile);
+    }
+    writeBytes(work("painted.json"), map.dump());
+    r = tiled({"--export-map", "tuilage-level", work("painted.json"), level});
+    ASSERT_EQ(r.exitCode, 0) << r;
+    EXPECT_TRUE(readBytes(level) == levelFile(cells));
+}
+
+// Paths on Tiled's command line are taken in the folder it runs in, also
+// where tuilage-asm runs elsewhere.
+TEST_F(TiledExtension, RelativePathsAreTiledsOwn) {
+    const std::string level = writeLevel("level1.txt", randomCells());
+    fs::create_directory(root_.path() / "out");
+    const std::string folder = root_ / "work";
+    const struct {
+        std::vector<std::string> args;
+        std::string written;
+    } cases[] = {
+        {{"--export-map", "tuilage-level", "level1.txt", "again.txt"}, work("again.txt")},
+        {{"--export-map", "tuilage-level", "level1.txt", "../out/again.txt"}, root_ / "out/again.txt"},
+        {{"--export-map", "tuilage-listing", "level1.txt", "level1.s"}, work("level1.s")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        const RunResult r = tiled(c.args, true, folder);
+        ASSERT_EQ(r.exitCode, 0) << r;
+        ASSERT_TRUE(fs::exists(c.written));
+    }
+    EXPECT_TRUE(readBytes(work("again.txt")) == readBytes(level));
+    EXPECT_TRUE(readBytes(root_ / "out/again.txt") == readBytes(level));
+    EXPECT_TRUE(readBytes(work("level1.s")) == runProgram({asmPath, "level", level}).out);
+}
+
+// The listing as tuilage-asm level writes it, in the syntax of the file's
+// extension or of the map's syntax property.
+TEST_F(TiledExtension, ExportsTheListing) {
+    const std::string level = writeLevel("level1.txt", randomCells());
+    json map = openedAsJson(level);
+    ASSERT_FALSE(map.is_null());
+    const struct {
+        std::string format, out, syntaxProperty, syntax;
+    } cases[] = {
+        {"tuilage-listing", "level1.s", "", "gas"},
+        {"tuilage-listing-asm", "level1.asm", "", "pasmo"},
+        {"tuilage-listing", "level1_sdas.s", "sdas", "sdas"},
+        {"tuilage-listing-asm", "level1_z80asm.asm", "z80asm", "z80asm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out);
+        std::string source = level;
+        if (!c.syntaxProperty.empty()) {
+            json withSyntax = map;
+            withSyntax["properties"].push_back(
+                {{"name", "syntax"}, {"type", "string"}, {"value", c.syntaxProperty}});
+            source = work(c.syntaxProperty + ".json");
+            writeBytes(source, withSyntax.dump());
+        }
+        const RunResult r = tiled({"--export-map", c.format, source, work(c.out)});
+        ASSERT_EQ(r.exitCode, 0) << r;
+        const RunResult expected = runProgram({asmPath, "level", level, "--syntax", c.syntax});
+        ASSERT_EQ(expected.exitCode, 0) << expected;
+        EXPECT_TRUE(readBytes(work(c.out)) == expected.out);
+    }
+    // Alone among Tiled's formats on .asm, the listing is found by the name.
+    const RunResult r = tiled({"--export-map", level, work("byname.asm")});
+    ASSERT_EQ(r.exitCode, 0) << r;
+    EXPECT_TRUE(readBytes(work("byname.asm")) == readBytes(work("level1.asm")));
+}
+
+// Sheets are looked for beside the level: its own name, then tiles.png, then
+// sheet.png, else the built-in sheet; the choice is kept in the map.
+TEST_F(TiledExtension, ShowsTheLevelWithTheSheetBesideIt) {
+    const std::string png = pngFile(Bitmap(128, 128, clBlack));
+    const std::string bmp = bmpFile(Bitmap(128, 128, clBlack));
+    const struct {
+        std::string level;
+        std::vector<std::string> sheets;
+        std::string chosen;  // "" for the built-in sheet
+    } cases[] = {
+        {"level1", {"level1.png", "level1.bmp", "tiles.png", "sheet.png"}, "level1.png"},
+        {"level1", {"level1.bmp", "tiles.png", "sheet.png"}, "level1.bmp"},
+        {"level1", {"tiles.png", "sheet.png", "level2.png"}, "tiles.png"},
+        {"level1", {"sheet.png"}, "sheet.png"},
+        {"level1", {"level2.png", "Tiles.png"}, ""},
+        {"-my level.2", {"-my level.2.png", "tiles.png"}, "-my level.2.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level + " with " + testing::PrintToString(c.sheets));
+        fs::remove_all(root_.path() / "work");
+        fs::create_directory(root_.path() / "work");
+        for (const std::string& sheet : c.sheets)
+            writeBytes(work(sheet), sheet.ends_with(".bmp") ? bmp : png);
+        const json map = openedAsJson(writeLevel(c.level + ".txt", randomCells()));
+        ASSERT_FALSE(map.is_null());
+        EXPECT_EQ(property(map, "sheet"), c.chosen.empty() ? "built-in" : c.chosen);
+        const json& tileset = map.at("tilesets").at(0);
+        EXPECT_EQ(tileset.value("image", ""), c.chosen);
+        EXPECT_EQ(tileset.at("tilecount"), 256);
+    }
+}
+
+// The chosen sheet is the one tuilage-asm reads: a broken one is its error,
+// not a fallback to the next.
+TEST_F(TiledExtension, ABrokenSheetIsTuilageAsmsError) {
+    writeBytes(work("level1.png"), "not a picture");
+    writeBytes(work("tiles.png"), pngFile(Bitmap(128, 128)));
+    const std::string level = writeLevel("level1.txt", randomCells());
+    const RunResult r = tiled({"--export-map", level, work("out.json")});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.err.find("Error: tuilage-asm: Image PNG incorrecte"), std::string::npos) << r;
+    EXPECT_FALSE(fs::exists(work("out.json")));
+}
+
+TEST_F(TiledExtension, FindsTuilageAsmInItsOwnPrefix) {
+    const std::string level = writeLevel("level1.txt", randomCells());
+    for (const Layout layout : {Layout::linkedFile, Layout::linkedFolder}) {
+        SCOPED_TRACE(layout == Layout::linkedFile ? "file linked" : "folder linked");
+        enable(layout);
+        const RunResult r = tiled({"--export-map", "tuilage-level", level, work("back.txt")}, false);
+        ASSERT_EQ(r.exitCode, 0) << r;
+        EXPECT_TRUE(readBytes(work("back.txt")) == readBytes(level));
+    }
+}
+
+// Whatever fails, Tiled reports it and the file it was to write keeps its old
+// bytes.
+TEST_F(TiledExtension, FailuresKeepTheOldFile) {
+    CellMap wide = randomCells();
+    wide.set(5, 2, 300);
+    const std::string tooWide = writeLevel("wide.txt", wide);
+    const std::string level = writeLevel("level1.txt", randomCells());
+    json map = openedAsJson(level);
+    ASSERT_FALSE(map.is_null());
+    writeBytes(work("good.json"), map.dump());
+    map["layers"][0]["data"][70] = 0x80000000L | 5;  // painted flipped
+    writeBytes(work("flipped.json"), map.dump());
+    map["layers"][0]["data"][70] = 5;
+    map["properties"].push_back({{"name", "syntax"}, {"type", "string"}, {"value", "-o"}});
+    writeBytes(work("badsyntax.json"), map.dump());
+    const std::string old = "old bytes\r\n";
+
+    const struct {
+        std::string name;
+        bool copiedAlone;  // the extension copied with no tuilage-asm on PATH or beside it
+        std::vector<std::string> args;
+        std::string target;
+        std::string message;  // on standard error
+    } cases[] = {
+        {"cell over 255",
+         false,
+         {"--export-map", tooWide, work("wide.json")},
+         "wide.json",
+         "tuilage-asm: wide.txt:3: cell (5, 2) holds 300"},
+        {"flipped tile saved",
+         false,
+         {"--export-map", "tuilage-level", work("flipped.json"), work("saved.txt")},
+         "saved.txt",
+         "Failed to export map"},
+        {"flipped tile listed",
+         false,
+         {"--export-map", "tuilage-listing", work("flipped.json"), work("saved.s")},
+         "saved.s",
+         "Failed to export map"},
+        {"unknown syntax",
+         false,
+         {"--export-map", "tuilage-listing", work("badsyntax.json"), work("saved.s")},
+         "saved.s",
+         "Failed to export map"},
+        {"no tuilage-asm to open",
+         true,
+         {"--export-map", level, work("opened.json")},
+         "opened.json",
+         "tuilage-asm was not found on PATH"},
+        {"no tuilage-asm to save",
+         true,
+         {"--export-map", "tuilage-level", work("good.json"), work("saved.txt")},
+         "saved.txt",
+         "Failed to export map"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        enable(c.copiedAlone ? Layout::copiedFile : Layout::linkedFile);
+        writeBytes(work(c.target), old);
+        const RunResult r = tiled(c.args, !c.copiedAlone);
+        EXPECT_EQ(r.exitCode, 1) << r;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r;
+        EXPECT_TRUE(readBytes(work(c.target)) == old);
+    }
+}
+
+}  // namespace
+}  // namespace tuilage::test
