@@ -28,9 +28,9 @@ std::vector<std::uint8_t> readMapFile(const std::string& path) {
                                         : readFileCapped(path, tiled::maxMapFileBytes, bytes);
     if (read == ReadResult::cannotOpen) throw Error(formatMessage(msg::cannotOpenFile, path));
     if (read == ReadResult::tooLarge) {
-        throw Error(tiled::fillText(
-            tiled::text::atFile,
-            {path, tiled::fillText(tiled::text::fileTooLarge, {std::to_string(tiled::maxMapFileBytes)})}));
+        throw Error(
+            fillText(tiled::text::atFile,
+                     {path, fillText(tiled::text::fileTooLarge, {std::to_string(tiled::maxMapFileBytes)})}));
     }
     return bytes;
 }
@@ -66,9 +66,9 @@ int run(Invocation& invocation) {
         }
     }
     if (level.width < levelColumns || level.height < levelRows) {
-        const std::string note = tiled::fillText(tiled::text::paddedNote,
-                                                 {std::to_string(level.width), std::to_string(level.height)});
-        printDiagnostic(stderr, tiled::fillText(tiled::text::atFile, {path, note}));
+        const std::string note =
+            fillText(tiled::text::paddedNote, {std::to_string(level.width), std::to_string(level.height)});
+        printDiagnostic(stderr, fillText(tiled::text::atFile, {path, note}));
     }
     std::string text;
     for (const std::string& line : levelFileLines(level.cells)) text += line + "\r\n";

@@ -2,9 +2,9 @@
 // compiler style; each "%s" is filled in order by fillText.
 #pragma once
 
-#include <initializer_list>
-#include <string>
 #include <string_view>
+
+#include "platform/fill_text.h"
 
 namespace tuilage::text {
 
@@ -46,10 +46,3 @@ inline constexpr std::string_view rleListingHeader =
     "run-length level, %s bytes for %s (rle_decode decodes it)";
 
 }  // namespace tuilage::text
-
-namespace tuilage {
-
-// pattern with its "%s" replaced by args, one each, in order.
-std::string fillText(std::string_view pattern, std::initializer_list<std::string_view> args);
-
-}  // namespace tuilage

@@ -89,8 +89,9 @@ std::string number(std::int64_t value) { return std::to_string(value); }
 // A text about one cell: its column and row first, then the rest.
 std::string cellName(std::size_t index, int width, std::initializer_list<std::string_view> rest,
                      std::string_view pattern) {
-    std::vector<std::string> args{number(static_cast<std::int64_t>(index % static_cast<std::size_t>(width))),
-                                  number(static_cast<std::int64_t>(index / static_cast<std::size_t>(width)))};
+    const std::string column = number(static_cast<std::int64_t>(index % static_cast<std::size_t>(width)));
+    const std::string row = number(static_cast<std::int64_t>(index / static_cast<std::size_t>(width)));
+    std::vector<std::string_view> args{column, row};
     args.insert(args.end(), rest.begin(), rest.end());
     return fillText(pattern, args);
 }

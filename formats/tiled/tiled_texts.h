@@ -2,10 +2,9 @@
 // compiler style; each "%s" is filled in order by fillText.
 #pragma once
 
-#include <initializer_list>
-#include <string>
 #include <string_view>
-#include <vector>
+
+#include "platform/fill_text.h"
 
 namespace tuilage::tiled::text {
 
@@ -59,11 +58,3 @@ inline constexpr std::string_view paddedNote =
     "note: the map is %s x %s cells; the level is filled up to 64 x 32 with tile 0";
 
 }  // namespace tuilage::tiled::text
-
-namespace tuilage::tiled {
-
-// pattern with each "%s" replaced by the next argument.
-std::string fillText(std::string_view pattern, std::initializer_list<std::string_view> args);
-std::string fillText(std::string_view pattern, const std::vector<std::string>& args);
-
-}  // namespace tuilage::tiled

@@ -1,9 +1,9 @@
-// Filling the listing library's texts.
-#include "listing/texts.h"
+// Filling the "%s" of the command-line tool's texts.
+#include "platform/fill_text.h"
 
 namespace tuilage {
 
-std::string fillText(std::string_view pattern, std::initializer_list<std::string_view> args) {
+std::string fillText(std::string_view pattern, std::span<const std::string_view> args) {
     std::string out;
     auto arg = args.begin();
     for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -15,6 +15,10 @@ std::string fillText(std::string_view pattern, std::initializer_list<std::string
         }
     }
     return out;
+}
+
+std::string fillText(std::string_view pattern, std::initializer_list<std::string_view> args) {
+    return fillText(pattern, std::span<const std::string_view>(args.begin(), args.size()));
 }
 
 }  // namespace tuilage
