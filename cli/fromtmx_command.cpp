@@ -1,5 +1,6 @@
-// tuilage-asm fromtmx: a Tiled map's tile layer back as a level text file,
-// exactly as the editor saves it.
+// tuilage-asm fromtmx: a Tiled map's tile layer (or Tiled's CSV export of
+// one) back as a level text file, exactly as the editor saves it.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr Option layerOption{"--layer", "NAME", "the tile layer to read (default: the first one)"};
-constexpr Option options[] = {outOption, checkOption, layerOption};
+constexpr Option options[] = {outOption, checkOption, layerOption, strictOption};
 constexpr std::string_view wouldReplaceInput = "this is the map or its tileset; the level would replace it";
 
 std::vector<std::uint8_t> readMapFile(const std::string& path) {
@@ -35,40 +36,77 @@ std::vector<std::uint8_t> readMapFile(const std::string& path) {
     return bytes;
 }
 
-// A tileset the map names, relative to the map's folder; it is only read.
-tiled::TilesetFile readTileset(const fs::path& folder, const std::string& source) {
-    const fs::path resolved = fs::path(source).is_absolute() ? fs::path(source) : folder / source;
-    tiled::TilesetFile file;
-    file.name = resolved.string();
-    const ReadResult read = readFileCapped(file.name, tiled::maxMapFileBytes, file.bytes);
-    file.status = read == ReadResult::ok         ? tiled::TilesetFile::Status::ok
-                  : read == ReadResult::tooLarge ? tiled::TilesetFile::Status::tooLarge
-                                                 : tiled::TilesetFile::Status::cannotOpen;
-    return file;
-}
+// The tilesets a map names, relative to the map's folder: only read, and only
+// when they are regular files, since a map can name any path.
+class Tilesets {
+public:
+    explicit Tilesets(fs::path folder) : folder_(std::move(folder)) {}
+
+    std::string resolved(const std::string& source) const {
+        return (fs::path(source).is_absolute() ? fs::path(source) : folder_ / source).string();
+    }
+
+    // Stat does not open, so a FIFO or a device named here never blocks.
+    std::optional<tiled::FileKey> key(const std::string& source) const {
+        struct stat st {};
+        if (::stat(resolved(source).c_str(), &st) != 0) return std::nullopt;
+        return tiled::FileKey{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    }
+
+    tiled::TilesetFile load(const std::string& source) {
+        tiled::TilesetFile file;
+        file.name = resolved(source);
+        names_.push_back(file.name);
+        const ReadResult read = readRegularFileCapped(file.name, tiled::maxMapFileBytes, file.bytes);
+        switch (read) {
+            case ReadResult::ok:
+                break;
+            case ReadResult::cannotOpen:
+                file.status = tiled::TilesetFile::Status::cannotOpen;
+                break;
+            case ReadResult::notRegular:
+                file.status = tiled::TilesetFile::Status::notRegular;
+                break;
+            case ReadResult::tooLarge: {
+                file.status = tiled::TilesetFile::Status::tooLarge;
+                struct stat st {};
+                if (::stat(file.name.c_str(), &st) == 0) file.size = static_cast<std::uint64_t>(st.st_size);
+                break;
+            }
+        }
+        return file;
+    }
+
+    const std::vector<std::string>& names() const { return names_; }
+
+private:
+    fs::path folder_;
+    std::vector<std::string> names_;
+};
 
 int run(Invocation& invocation) {
     const std::string& path = invocation.oneOperand("MAP");
     const std::vector<std::uint8_t> bytes = readMapFile(path);
-    const fs::path folder = path == "-" ? fs::path(".") : fs::path(path).parent_path();
-    std::vector<std::string> inputs{path};
-    const tiled::ReadOptions options{path, invocation.value(layerOption), [&](const std::string& source) {
-                                         tiled::TilesetFile file = readTileset(folder, source);
-                                         inputs.push_back(file.name);
-                                         return file;
-                                     }};
+    Tilesets tilesets(path == "-" ? fs::path(".") : fs::path(path).parent_path());
+    const tiled::ReadOptions options{path, invocation.value(layerOption),
+                                     [&](const std::string& source) { return tilesets.load(source); },
+                                     [&](const std::string& source) { return tilesets.key(source); }};
     const tiled::MapLevel level = tiled::readMap(bytes, tiled::mapFormatOf(path, bytes), options);
     // The level never replaces the map or a tileset it came from.
     if (const std::optional<std::string> out = invocation.value(outOption)) {
+        std::vector<std::string> inputs = tilesets.names();
+        inputs.push_back(path);
         for (const std::string& input : inputs) {
             if (input != "-" && sameFile(input, *out))
                 throw Error(*out + ": " + std::string(wouldReplaceInput));
         }
     }
+    for (const std::string& warning : level.warnings) invocation.warn(warning);
+    // Nothing of the map is lost when it is smaller: a note, not a warning.
     if (level.width < levelColumns || level.height < levelRows) {
-        const std::string note =
-            fillText(tiled::text::paddedNote, {std::to_string(level.width), std::to_string(level.height)});
-        printDiagnostic(stderr, fillText(tiled::text::atFile, {path, note}));
+        invocation.note(fillText(tiled::text::atFile,
+                                 {path, fillText(tiled::text::paddedNote, {std::to_string(level.width),
+                                                                           std::to_string(level.height)})}));
     }
     std::string text;
     for (const std::string& line : levelFileLines(level.cells)) text += line + "\r\n";
@@ -79,10 +117,12 @@ int run(Invocation& invocation) {
 
 const Command fromtmxCommand{
     "fromtmx",
-    "the level text file of the Tiled map MAP (.tmx, .tmj, .json; \"-\":\n"
-    "standard input): each cell of its first tile layer, or of --layer NAME,\n"
-    "as its tile's number in its tileset",
-    "MAP [--layer NAME] [-o LEVEL.txt | --check FILE]",
+    "the level text file of the Tiled map MAP (.tmx, .tmj, .json, or the\n"
+    ".csv of Tiled's CSV export; \"-\": standard input): each cell of its\n"
+    "first tile layer, or of --layer NAME, as its tile's number in its\n"
+    "tileset; warns of what the level leaves behind (cells of other\n"
+    "tilesets, a hidden layer, another grid)",
+    "MAP [--layer NAME] [--strict] [-o LEVEL.txt | --check FILE]",
     options,
     run,
 };

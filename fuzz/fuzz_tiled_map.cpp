@@ -1,6 +1,7 @@
-// Fuzz target: the Tiled map reader, the input read as TMX and as JSON (and
-// as any external tileset it names); what it accepts must be a level that the
-// map writer writes and the reader reads back to the same cells.
+// Fuzz target: the Tiled map reader, the input read as TMX, as JSON and as
+// Tiled's CSV export (and as any external tileset it names, read once); what
+// it accepts must be a level that the map writer writes and the reader reads
+// back to the same cells.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,11 +14,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace tuilage::tiled;
     if (size > maxMapFileBytes) return 0;
     const std::span<const std::uint8_t> bytes(data, size);
-    ReadOptions options{
-        "map", std::nullopt, [bytes](const std::string&) {
-            return TilesetFile{TilesetFile::Status::ok, "tileset", {bytes.begin(), bytes.end()}};
+    // Every source names the one file, so a second reference takes the tileset already read.
+    const ReadOptions options{
+        "map", std::nullopt,
+        [bytes](const std::string&) {
+            return TilesetFile{TilesetFile::Status::ok, "tileset", 0, {bytes.begin(), bytes.end()}};
+        },
+        [](const std::string&) {
+            return std::optional<FileKey>(FileKey{1, 1});
         }};
-    for (const MapFormat format : {MapFormat::tmx, MapFormat::json}) {
+    for (const MapFormat format : {MapFormat::tmx, MapFormat::json, MapFormat::csv}) {
         MapLevel level;
         try {
             level = readMap(bytes, format, options);
@@ -40,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             writeTmx(level.cells, TmxNames{"level", level.layerName, "sheet", "level.tileset.png"});
         const std::span<const std::uint8_t> written(reinterpret_cast<const std::uint8_t*>(tmx.data()),
                                                     tmx.size());
-        if (readMap(written, MapFormat::tmx, ReadOptions{"level.tmx", std::nullopt, {}}).cells !=
+        if (readMap(written, MapFormat::tmx, ReadOptions{"level.tmx", std::nullopt, {}, {}}).cells !=
             level.cells) {
             std::abort();
         }

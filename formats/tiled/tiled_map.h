@@ -2,6 +2,7 @@
 // back from any finite map Tiled saves (TMX or JSON, every layer encoding).
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -34,17 +35,26 @@ struct TmxNames {
 // outside 0..255 raises "LEVEL:LINE: cell (c, r) ..." naming it.
 std::string writeTmx(const CellMap& map, const TmxNames& names);
 
-enum class MapFormat { tmx, json };
+enum class MapFormat { tmx, json, csv };
 
-// The format a map's name says (.tmx; .tmj or .json), else what its first
-// character shows.
+// The format a map's name says (.tmx; .tmj or .json; .csv, Tiled's CSV export
+// of one layer), else what its first character shows.
 MapFormat mapFormatOf(std::string_view path, std::span<const std::uint8_t> bytes);
 
 struct TilesetFile {
-    enum class Status { ok, cannotOpen, tooLarge };
+    enum class Status { ok, cannotOpen, notRegular, tooLarge };
     Status status = Status::ok;
-    std::string name;  // as the messages show it
+    std::string name;        // as the messages show it
+    std::uint64_t size = 0;  // with tooLarge, the file's size
     std::vector<std::uint8_t> bytes;
+};
+
+// Which file a tileset source names (device and inode): a file named by many
+// sources is read once.
+struct FileKey {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    auto operator<=>(const FileKey&) const = default;
 };
 
 struct ReadOptions {
@@ -53,6 +63,9 @@ struct ReadOptions {
     // The bytes of an external tileset, given its source as the map writes
     // it (at most maxMapFileBytes); none: no external tileset can be read.
     std::function<TilesetFile(const std::string& source)> loadTileset;
+    // The file a source names, without reading it; none, or nullopt for a
+    // source: that source is read whenever the map names it.
+    std::function<std::optional<FileKey>(const std::string& source)> tilesetKey;
 };
 
 struct MapLevel {
@@ -60,13 +73,19 @@ struct MapLevel {
     int width = 0;  // the map's size in cells
     int height = 0;
     std::string layerName;
+    // What the map holds that the level does not keep, each "FILE:LINE: text"
+    // or "FILE: text", in the order found: the caller warns with them.
+    std::vector<std::string> warnings;
 };
 
 // The tile layer as level cells: a cell holds its tile's index in its
 // tileset, an empty cell 0. Raises "FILE:LINE: message" (or "FILE: message"
 // where no line is known) for a broken or truncated file and for what a
 // level cannot hold: more than 64 x 32 cells, an infinite map, a flipped or
-// rotated tile, a tile index over 999.
+// rotated tile, a tile index over 999. Warns (MapLevel::warnings) of a map
+// that is not orthogonal or whose cells are not 8 x 8, a hidden layer, a
+// used tileset that is not 16 columns of 8 x 8 tiles, and cells of a second
+// or later tileset.
 MapLevel readMap(std::span<const std::uint8_t> bytes, MapFormat format, const ReadOptions& options);
 
 }  // namespace tuilage::tiled

@@ -53,8 +53,46 @@ inline constexpr std::string_view pastTileset =
 inline constexpr std::string_view indexOver999 =
     "cell (%s, %s): tile %s of tileset '%s' is over 999, which a level file cannot hold";
 inline constexpr std::string_view tilesetCannotOpen = "tileset '%s' cannot be opened";
+inline constexpr std::string_view tilesetNotRegular = "tileset '%s' is not a regular file";
+inline constexpr std::string_view tilesetTooLarge = "tileset of %s bytes is over the cap of %s bytes";
 inline constexpr std::string_view fileTooLarge = "larger than %s bytes; not a map of a level";
 inline constexpr std::string_view paddedNote =
     "note: the map is %s x %s cells; the level is filled up to 64 x 32 with tile 0";
+
+// Naming a layer that is not a tile layer.
+inline constexpr std::string_view notATileLayer = "'%s' is %s, not a tile layer; %s";
+inline constexpr std::string_view objectLayer = "an object layer";
+inline constexpr std::string_view imageLayer = "an image layer";
+inline constexpr std::string_view groupLayer = "a group of layers";
+inline constexpr std::string_view tileLayersAre = "the tile layers are %s";
+inline constexpr std::string_view tileLayerIs = "the tile layer is %s";
+inline constexpr std::string_view andMore = "%s and %s more";
+inline constexpr std::string_view noTileLayers = "the map has no tile layer";
+
+// What a map holds that a level leaves behind: warnings, errors with --strict.
+inline constexpr std::string_view notOrthogonal =
+    "the map is %s, not orthogonal; its cells are read by rows and columns as stored";
+inline constexpr std::string_view mapCellSize = "the map's cells are %s x %s pixels, not a level's 8 x 8";
+inline constexpr std::string_view hiddenLayer =
+    "layer '%s' is hidden in Tiled; its cells are read all the same";
+inline constexpr std::string_view hiddenGroup =
+    "layer '%s' is in group '%s', hidden in Tiled; its cells are read all the same";
+inline constexpr std::string_view tilesetShape =
+    "tileset '%s' is %s columns of %s x %s tiles, not the sheet's 16 columns of 8 x 8; "
+    "its tile numbers are not the sheet's places";
+inline constexpr std::string_view laterTilesetCell =
+    "cell (%s, %s) holds a tile of tileset %s '%s'; numbered from 0 within it, "
+    "its number meets those of tileset 1 '%s'";
+inline constexpr std::string_view laterTilesetCells =
+    "cell (%s, %s) and %s more hold tiles of tileset %s '%s'; numbered from 0 within it, "
+    "their numbers meet those of tileset 1 '%s'";
+
+// Reading Tiled's CSV export of one tile layer.
+inline constexpr std::string_view csvNoRows = "no rows of tile numbers; not a CSV export of a tile layer";
+inline constexpr std::string_view csvRowLength = "row %s holds %s cells but row 0 holds %s";
+inline constexpr std::string_view csvOver999 =
+    "cell (%s, %s): tile %s is over 999, which a level file cannot hold";
+inline constexpr std::string_view csvNoLayers =
+    "a CSV export holds one layer, so --layer does not apply (Tiled writes one file a layer)";
 
 }  // namespace tuilage::tiled::text

@@ -1,11 +1,14 @@
 // tuilage-asm fromtmx and tmx on their own: the maps refused, each with its
-// exact message (tests/data/tiled/refused: NAME.tmx or NAME.json and
-// NAME.err, beside the .tsj tilesets some of them name), the maps read
-// (accepted: the map and the level NAME.txt), the layer option, and what tmx
-// refuses to write.
+// exact message (tests/data/tiled/refused: NAME.tmx, .json or .csv and
+// NAME.err, beside the tilesets some of them name), the maps read (accepted:
+// the map, the level NAME.txt and NAME.err, its warnings and note, which
+// --strict turns into the first warning's error), the layer option, the
+// tileset files that are refused, and what tmx refuses to write.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "tiled/tiled_support.h"
@@ -18,7 +21,10 @@ namespace fs = std::filesystem;
 const std::string refusedDir = dataDir + "/tiled/refused";
 const std::string acceptedDir = dataDir + "/tiled/accepted";
 
-bool isMap(const fs::path& path) { return path.extension() == ".tmx" || path.extension() == ".json"; }
+bool isMap(const fs::path& path) {
+    const std::string extension = path.extension().string();
+    return extension == ".tmx" || extension == ".json" || extension == ".csv";
+}
 
 std::vector<fs::path> mapsIn(const std::string& folder) {
     std::vector<fs::path> maps;
@@ -49,15 +55,122 @@ TEST(FromTmx, RefusedMapsSayWhatAndWhereAndWriteNothing) {
     EXPECT_TRUE(errFiles.empty()) << "an .err file without its map: " << *errFiles.begin();
 }
 
-TEST(FromTmx, AcceptedMapsGiveTheirLevelPaddedWithANote) {
-    for (const fs::path& map : mapsIn(acceptedDir)) {
+// Each map gives its level and says on standard error what the level leaves
+// behind; --strict makes the first warning the error and writes nothing,
+// while the note of a smaller map stays a note.
+TEST(FromTmx, AcceptedMapsGiveTheirLevelAndSayWhatItLeavesBehind) {
+    ScratchDir dir;
+    const std::vector<fs::path> maps = mapsIn(acceptedDir);
+    ASSERT_GE(maps.size(), 15u);
+    int warned = 0;
+    for (const fs::path& map : maps) {
         SCOPED_TRACE(map.filename().string());
+        const std::string stem = (fs::path(acceptedDir) / map.stem()).string();
+        const std::string expectedErr = readBytes(stem + ".err");
         const RunResult r = runIn(acceptedDir, {asmPath, "fromtmx", map.filename().string()});
         ASSERT_EQ(r.exitCode, 0) << r;
-        EXPECT_TRUE(r.out == readBytes(fs::path(acceptedDir) / (map.stem().string() + ".txt")));
-        EXPECT_EQ(r.err,
-                  "tuilage-asm: " + map.filename().string() +
-                      ": note: the map is 4 x 2 cells; the level is filled up to 64 x 32 with tile 0\n");
+        EXPECT_TRUE(r.out == readBytes(stem + ".txt"));
+        EXPECT_EQ(r.err, expectedErr);
+
+        const std::string out = dir / "level.txt";
+        const RunResult strict =
+            runIn(acceptedDir, {asmPath, "fromtmx", map.filename().string(), "--strict", "-o", out});
+        const std::string warningMark = "tuilage-asm: warning: ";
+        if (expectedErr.find(warningMark) == std::string::npos) {
+            EXPECT_EQ(strict.exitCode, 0) << strict;
+            EXPECT_EQ(strict.err, expectedErr);
+            EXPECT_TRUE(readBytes(out) == r.out);
+            fs::remove(out);
+            continue;
+        }
+        ++warned;
+        const std::string firstWarning =
+            expectedErr.substr(warningMark.size(), expectedErr.find('\n') - warningMark.size());
+        EXPECT_EQ(strict.exitCode, 1) << strict;
+        EXPECT_EQ(strict.err.rfind("tuilage-asm: " + firstWarning, 0), 0u) << strict.err;
+        EXPECT_EQ(std::count(strict.err.begin(), strict.err.end(), '\n'), 1) << strict.err;
+        EXPECT_FALSE(fs::exists(out));
+    }
+    EXPECT_GE(warned, 8);
+}
+
+// --layer reads any tile layer, in a group or not, and names what else it was given.
+TEST(FromTmx, LayerOptionSaysWhatALayerOfAnotherKindIs) {
+    struct Case {
+        std::string map, layer;
+        std::string err;  // after "tuilage-asm: MAP"; empty: the layer is read
+    };
+    const std::string list = "not a tile layer; the tile layers are 'inner', 'first'\n";
+    const std::vector<Case> table = {
+        {"layers.tmx", "things", ":6: 'things' is an object layer, " + list},
+        {"layers.tmx", "backdrop", ":7: 'backdrop' is an image layer, " + list},
+        {"layers.tmx", "rooms", ":10: 'rooms' is a group of layers, " + list},
+        {"layers.tmx", "nothing", ":2: 'nothing' is not the name of a tile layer of the map.\n"},
+        {"layers.tmx", "first", ""},
+        {"layers_json.json", "things", ":10: 'things' is an object layer, " + list},
+        {"layers_json.json", "backdrop", ":11: 'backdrop' is an image layer, " + list},
+        {"layers_json.json", "rooms", ":12: 'rooms' is a group of layers, " + list},
+        {"layers_json.json", "nothing", ":1: 'nothing' is not the name of a tile layer of the map.\n"},
+        {"layers_json.json", "first", ""},
+        {"no_tile_layer.tmx", "ground",
+         ":6: 'ground' is an object layer, not a tile layer; the map has no tile layer.\n"},
+        {"export.csv", "first",
+         ": a CSV export holds one layer, so --layer does not apply (Tiled writes one file a layer)\n"},
+    };
+    CellMap first;
+    for (int i = 0; i < 8; ++i) first.set(i % 4, i / 4, i);
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.map + " --layer " + c.layer);
+        const std::string folder = c.map.starts_with("no_") ? refusedDir : acceptedDir;
+        const RunResult r = runIn(folder, {asmPath, "fromtmx", c.map, "--layer", c.layer});
+        if (c.err.empty()) {
+            ASSERT_EQ(r.exitCode, 0) << r;
+            EXPECT_TRUE(r.out == levelFile(first));
+        } else {
+            EXPECT_EQ(r.exitCode, 1) << r;
+            EXPECT_EQ(r.err, "tuilage-asm: " + c.map + c.err);
+            EXPECT_EQ(r.out, "");
+        }
+    }
+}
+
+// A tileset path comes from the map, so it may name anything: a FIFO or a
+// device is refused at once (timeout ends a run that would wait on one), and
+// a file over the cap is named with its size.
+TEST(FromTmx, TilesetsThatAreNotSmallRegularFilesAreRefusedAtOnce) {
+    ScratchDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo.tsx").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.tsx");
+    { std::ofstream big(dir / "big.tsx"); }
+    fs::resize_file(dir / "big.tsx", (std::uintmax_t{16} << 20) + 1);  // sparse: nothing is written
+    const std::string tmx = readBytes(fs::path(acceptedDir) / "xml_tiles.tmx");
+    const auto withSource = [&](const std::string& source) {
+        std::string map = tmx;
+        const std::size_t start = map.find(" <tileset"), end = map.find("</tileset>\n") + 11;
+        return map.replace(start, end - start, " <tileset firstgid=\"1\" source=\"" + source + "\"/>\n");
+    };
+    std::string json = readBytes(fs::path(acceptedDir) / "group.json");
+    json.replace(json.find("tiles.tsj"), 9, "/dev/zero");
+    writeBytes(dir / "zero.tmj", json);
+    writeBytes(dir / "fifo.tmx", withSource("fifo.tsx"));
+    writeBytes(dir / "folder.tmx", withSource("folder.tsx"));
+    writeBytes(dir / "big.tmx", withSource("big.tsx"));
+    struct Case {
+        std::string map, err;
+    };
+    const std::vector<Case> table = {
+        {"fifo.tmx", "fifo.tmx:3: tileset 'fifo.tsx' is not a regular file.\n"},
+        {"zero.tmj", "zero.tmj:1: tileset '/dev/zero' is not a regular file.\n"},
+        {"folder.tmx", "folder.tmx:3: tileset 'folder.tsx' is not a regular file.\n"},
+        {"big.tmx", "big.tsx: tileset of 16777217 bytes is over the cap of 16777216 bytes.\n"},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.map);
+        const RunResult r =
+            runIn(dir.path().string(), {"timeout", "20", asmPath, "fromtmx", c.map, "-o", "level.txt"});
+        EXPECT_EQ(r.exitCode, 1) << r;
+        EXPECT_EQ(r.err, "tuilage-asm: " + c.err);
+        EXPECT_FALSE(fs::exists(dir / "level.txt"));
     }
 }
 
@@ -88,7 +201,10 @@ TEST(FromTmx, LayerOptionPicksALayerByName) {
     const RunResult missing =
         runIn(dir.path().string(), {asmPath, "fromtmx", "map.tmx", "--layer", "things"});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err, "tuilage-asm: map.tmx:2: 'things' is not the name of a tile layer of the map.\n");
+    EXPECT_EQ(missing.err,
+              "tuilage-asm: map.tmx:14: 'things' is an object layer, not a tile layer; the tile layers are "
+              "'first', "
+              "'second'\n");
 }
 
 // -o replaces the level file, --check compares with it, "-" reads standard input.
@@ -114,9 +230,15 @@ TEST(FromTmx, OutputCheckAndStandardInput) {
     }
     EXPECT_TRUE(readBytes(dir / "group.json") == readBytes(acceptedDir + "/group.json"));
     EXPECT_TRUE(readBytes(dir / "tiles.tsj") == readBytes(acceptedDir + "/tiles.tsj"));
-    const RunResult piped = runProgram({asmPath, "fromtmx", "-"}, map);
-    ASSERT_EQ(piped.exitCode, 0) << piped;
-    EXPECT_TRUE(piped.out == expected);
+    // From standard input the first character tells the form, a byte order mark before it.
+    for (const std::string name : {"xml_tiles.tmx", "bom.json", "export.csv", "bom_xml.tmx"}) {
+        SCOPED_TRACE(name);
+        const RunResult piped =
+            runIn(acceptedDir, {"sh", "-c", "exec \"$0\" fromtmx - < \"$1\"", asmPath, name});
+        ASSERT_EQ(piped.exitCode, 0) << piped;
+        EXPECT_TRUE(piped.out ==
+                    readBytes(fs::path(acceptedDir) / (fs::path(name).stem().string() + ".txt")));
+    }
 }
 
 // The sample level goes out and comes back exactly, also through standard input.

@@ -1,6 +1,6 @@
 // Levels through the real Tiled: tuilage-asm's maps open in Tiled and export
 // to the level's cells; Tiled's own saves, in every layer encoding and as
-// JSON, read back to the level file byte for byte.
+// JSON, and its CSV export read back to the level file byte for byte.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -42,6 +42,7 @@ Written writeMap(const ScratchDir& dir, const NamedLevel& level, const std::vect
 }
 
 TEST(TiledOut, TiledExportsEveryCellAsItsTile) {
+    if (!tiledInstalled()) GTEST_SKIP() << noTiled;
     ScratchDir dir, home;
     for (const NamedLevel& level : levelTable()) {
         SCOPED_TRACE(level.name);
@@ -95,6 +96,7 @@ TEST(TiledOut, TilesetImageIsTheSheetBesideTheMap) {
 
 // Names that XML must escape reach Tiled as they are, the image's too.
 TEST(TiledOut, NamesAreEscapedForTiled) {
+    if (!tiledInstalled()) GTEST_SKIP() << noTiled;
     ScratchDir dir, home;
     const std::string name = "a&b \"c\" <d>";
     writeBytes(dir / (name + ".txt"), levelFile(levelTable()[1].cells));
@@ -110,6 +112,7 @@ TEST(TiledOut, NamesAreEscapedForTiled) {
 // Tiled keeps a map's layer data format when it saves it again: each map is
 // given to Tiled in one encoding and Tiled's own TMX and JSON saves are read.
 TEST(TiledBack, TiledSavesInEveryEncodingReadBackExactly) {
+    if (!tiledInstalled()) GTEST_SKIP() << noTiled;
     ScratchDir dir, home;
     for (const NamedLevel& level : levelTable()) {
         const Written written = writeMap(dir, level);
@@ -153,6 +156,7 @@ TEST(TiledBack, TiledSavesInEveryEncodingReadBackExactly) {
 
 // A tileset in its own file beside the map, as Tiled keeps it when saving.
 TEST(TiledBack, ExternalTilesetBesideTheMap) {
+    if (!tiledInstalled()) GTEST_SKIP() << noTiled;
     ScratchDir dir, home;
     const NamedLevel level = levelTable()[1];
     std::filesystem::create_directory(dir.path() / "maps");
@@ -193,6 +197,46 @@ TEST(TiledBack, ExternalTilesetBesideTheMap) {
         ASSERT_EQ(r.exitCode, 0) << r;
         EXPECT_TRUE(r.out == expected);
     }
+}
+
+// Tiled's CSV export writes one file for a map of one tile layer, and one a
+// layer (MAP_LAYER.csv) for more; each reads back as its layer, and a flipped
+// tile, which the export writes with Tiled's flag bits, is refused.
+TEST(TiledBack, TiledsCsvExportReadsBackAsTheLevel) {
+    if (!tiledInstalled()) GTEST_SKIP() << noTiled;
+    ScratchDir dir, home;
+    for (const NamedLevel& level : levelTable()) {
+        SCOPED_TRACE(level.name);
+        const Written written = writeMap(dir, level);
+        const std::string csv = dir / (level.name + "_export.csv");
+        const RunResult t = runTiled(home, {"--export-map", "csv", written.map, csv});
+        ASSERT_EQ(t.exitCode, 0) << t;
+        const RunResult r = runProgram({asmPath, "fromtmx", csv});
+        ASSERT_EQ(r.exitCode, 0) << r;
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(r.out == readBytes(written.level));
+    }
+
+    const NamedLevel level = levelTable()[1];
+    const Written written = writeMap(dir, level);
+    std::vector<std::uint32_t> top(levelCells, 0);
+    top[5] = 0x80000000u | 18;  // cell (5, 0): tile 17 flipped horizontally
+    std::string tmx = readBytes(written.map);
+    tmx.insert(tmx.find("</map>"), " <layer id=\"2\" name=\"top\" width=\"64\" height=\"32\">\n  " +
+                                       dataElement(top, encodingTable[0]) + "\n </layer>\n");
+    writeBytes(written.map, tmx);
+    const RunResult t = runTiled(home, {"--export-map", "csv", written.map, dir / "layers.csv"});
+    ASSERT_EQ(t.exitCode, 0) << t;
+    const std::string ground = dir / ("layers_" + level.name + ".csv");
+    const RunResult r = runProgram({asmPath, "fromtmx", ground});
+    ASSERT_EQ(r.exitCode, 0) << r;
+    EXPECT_TRUE(r.out == readBytes(written.level));
+    const std::string flipped = dir / "layers_top.csv";
+    const RunResult refused = runProgram({asmPath, "fromtmx", flipped});
+    EXPECT_EQ(refused.exitCode, 1) << refused;
+    EXPECT_EQ(refused.err,
+              "tuilage-asm: " + flipped +
+                  ":1: cell (5, 0): tile 17 is flipped or rotated, which a level cell cannot hold.\n");
 }
 
 }  // namespace

@@ -160,6 +160,10 @@ inline RunResult runIn(const std::string& folder, const std::vector<std::string>
     return runProgram(all);
 }
 
+// Whether Tiled is there to run; scripts/deps.sh installs it for the tests.
+inline bool tiledInstalled() { return runProgram({"sh", "-c", "command -v tiled"}).exitCode == 0; }
+inline constexpr const char* noTiled = "tiled is not installed (scripts/deps.sh installs it for the tests)";
+
 // Tiled itself, headless, its settings kept in scratch instead of the home folder.
 inline RunResult runTiled(const ScratchDir& home, const std::vector<std::string>& args) {
     std::vector<std::string> argv{"env",

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the Tiled map fixtures: refused/ maps that fromtmx must refuse
 (each NAME.err holds its exact message), accepted/ maps with the level file
-NAME.txt they give. The .err and .txt files are written by hand, not here."""
+NAME.txt they give and NAME.err, what they say on standard error (the
+warnings that --strict makes errors, the note of a smaller map). The .err and
+.txt files are written by hand, not here."""
 import base64
 import gzip
 import json
@@ -12,19 +14,20 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def tileset(firstgid=1, tilecount=256):
-    return (f' <tileset firstgid="{firstgid}" name="sheet" tilewidth="8" tileheight="8" '
-            f'tilecount="{tilecount}" columns="16">\n'
-            '  <image source="sheet.tileset.png" width="128" height="128"/>\n'
+def tileset(firstgid=1, tilecount=256, name='sheet', columns=16, tile=8):
+    return (f' <tileset firstgid="{firstgid}" name="{name}" tilewidth="{tile}" tileheight="{tile}" '
+            f'tilecount="{tilecount}" columns="{columns}">\n'
+            f'  <image source="sheet.tileset.png" width="{columns * tile}" height="{columns * tile}"/>\n'
             ' </tileset>\n')
 
 
-def tmx(data, width=4, height=2, tilesets=None, layer_attrs=None, infinite=0, extra_layers=''):
+def tmx(data, width=4, height=2, tilesets=None, layer_attrs=None, infinite=0, extra_layers='',
+        orientation='orthogonal', cell=8):
     tilesets = tileset() if tilesets is None else tilesets
     layer_attrs = f'width="{width}" height="{height}"' if layer_attrs is None else layer_attrs
     return ('<?xml version="1.0" encoding="UTF-8"?>\n'
-            f'<map version="1.8" orientation="orthogonal" renderorder="right-down" width="{width}" '
-            f'height="{height}" tilewidth="8" tileheight="8" infinite="{infinite}" nextlayerid="3" '
+            f'<map version="1.8" orientation="{orientation}" renderorder="right-down" width="{width}" '
+            f'height="{height}" tilewidth="{cell}" tileheight="{cell}" infinite="{infinite}" nextlayerid="3" '
             'nextobjectid="1">\n'
             + tilesets + extra_layers +
             f' <layer id="1" name="ground" {layer_attrs}>\n'
@@ -50,15 +53,23 @@ def zstd(raw):
     return subprocess.run(['zstd', '-q', '-c', '-19'], input=raw, capture_output=True, check=True).stdout
 
 
-def jmap(layer, width=4, height=2, infinite=False, tilesets=None):
-    tilesets = [{"firstgid": 1, "name": "sheet", "tilecount": 256, "columns": 16,
-                 "image": "sheet.tileset.png", "imagewidth": 128, "imageheight": 128,
-                 "tilewidth": 8, "tileheight": 8}] if tilesets is None else tilesets
+def jtileset(firstgid=1, name='sheet', tilecount=256):
+    return {"firstgid": firstgid, "name": name, "tilecount": tilecount, "columns": 16,
+            "image": "sheet.tileset.png", "imagewidth": 128, "imageheight": 128,
+            "tilewidth": 8, "tileheight": 8}
+
+
+def jmap(layer, width=4, height=2, infinite=False, tilesets=None, orientation='orthogonal', cell=8,
+         groups=None):
+    tilesets = [jtileset()] if tilesets is None else tilesets
     base = {"type": "tilelayer", "name": "ground", "width": width, "height": height}
     base.update(layer)
+    layers = [base]
+    for group in groups or []:
+        layers = [dict(group, type="group", layers=layers)]
     return json.dumps({"type": "map", "width": width, "height": height, "infinite": infinite,
-                       "orientation": "orthogonal", "tilewidth": 8, "tileheight": 8,
-                       "layers": [base], "tilesets": tilesets}, indent=1) + '\n'
+                       "orientation": orientation, "tilewidth": cell, "tileheight": cell,
+                       "layers": layers, "tilesets": tilesets}, indent=1) + '\n'
 
 
 EIGHT = [1, 2, 3, 4, 5, 6, 7, 8]
@@ -122,6 +133,13 @@ refused = {
         ' "tilesets"', ' "layers": [{"type": "tilelayer", "name": "ground", "width": 4, "height": 2,\n'
         '   "data": [1, 2, 3, 4,\n            5, 2147483654, 7, 8]}],\n "tilesets"'),
     'bad_tsj.json': jmap({"data": EIGHT}, tilesets=[{"firstgid": 1, "source": "bad_tilecount.tsj"}]),
+    # Tiled's CSV export of one layer: a row a line, -1 an empty cell.
+    'csv_ragged.csv': '0,1,2,3\n4,5,6\n',
+    'csv_flipped.csv': '0,1,2,3\n4,5,-2147483643,7\n',
+    'csv_over_999.csv': '0,1,2,1000\n4,5,6,7\n',
+    'csv_text.csv': '0,1,2,3\n4,5,wall,7\n',
+    'csv_too_wide.csv': ','.join(['-1'] * 65) + '\n',
+    'csv_empty.csv': '\n\n',
     'bad_tilecount.tsj': json.dumps({"type": "tileset", "name": "tiles", "tilecount": "many", "columns": 16,
                                      "image": "sheet.tileset.png", "tilewidth": 8, "tileheight": 8},
                                     indent=1) + '\n',
@@ -143,9 +161,47 @@ accepted = {
     'tiles.tsj': json.dumps({"type": "tileset", "name": "tiles", "tilecount": 256, "columns": 16,
                              "image": "sheet.tileset.png", "tilewidth": 8, "tileheight": 8}) + '\n',
     'crlf_zstd.tmx': tmx(b64(zstd(le(EIGHT)), 'zstd')).replace('\n', '\r\n'),
+    # What a level leaves behind is warned of, each once.
+    'later_tileset.json': jrows([1, 2, 3, 4, 5, 6, 257, 8], tilesets=[jtileset(), jtileset(257, 'more')]),
+    'isometric.tmx': tmx(csv(EIGHT), orientation='isometric'),
+    'hexagonal.json': jmap({"data": EIGHT}, orientation='hexagonal', cell=16),
+    'big_cells.tmx': tmx(csv(EIGHT), cell=16, tilesets=tileset(columns=8, tile=16, tilecount=64)),
+    'narrow.tmx': tmx(csv([1, 2, 3, 4, 5, 6, 7, 300]),
+                      tilesets=tileset() + ' <tileset firstgid="257" source="narrow.tsx"/>\n'),
+    'narrow.tsx': ('<?xml version="1.0" encoding="UTF-8"?>\n'
+                   '<tileset version="1.8" name="narrow" tilewidth="8" tileheight="8" tilecount="100" columns="10">\n'
+                   ' <image source="narrow.png" width="80" height="80"/>\n</tileset>\n'),
+    # One tileset file named twice is read once; each reference keeps its own first id.
+    'narrow_twice.tmx': tmx(csv([1, 2, 3, 4, 5, 6, 258, 400]),
+                            tilesets=tileset() + ' <tileset firstgid="257" source="narrow.tsx"/>\n'
+                            ' <tileset firstgid="357" source="narrow.tsx"/>\n'),
+    'unused_tileset.tmx': tmx(csv(EIGHT), tilesets=tileset() + tileset(257, 100, 'narrow', 10)),
+    'hidden.tmx': tmx(csv(EIGHT), layer_attrs='width="4" height="2" visible="0"'),
+    'hidden_group.json': jmap({"data": EIGHT}, groups=[{"name": "inner"}, {"name": "outer", "visible": False}]),
+    # Layers of every kind; --layer picks a tile layer among them.
+    'layers.tmx': tmx(csv(EIGHT), extra_layers=(
+        ' <objectgroup id="2" name="things"/>\n'
+        ' <imagelayer id="3" name="backdrop">\n  <image source="sheet.tileset.png" width="128" height="128"/>\n'
+        ' </imagelayer>\n'
+        ' <group id="4" name="rooms">\n'
+        '  <layer id="5" name="inner" width="4" height="2">\n'
+        '   <data encoding="csv">\n8,7,6,5,4,3,2,1\n</data>\n'
+        '  </layer>\n'
+        ' </group>\n')).replace(' <layer id="1" name="ground"', ' <layer id="1" name="first"'),
+    'layers_json.json': jmap({"name": "first", "data": EIGHT}).replace(
+        ' "layers": [\n', ' "layers": [\n  {"type": "objectgroup", "name": "things", "objects": []},\n'
+        '  {"type": "imagelayer", "name": "backdrop", "image": "sheet.tileset.png"},\n'
+        '  {"type": "group", "name": "rooms", "layers": [\n'
+        '   {"type": "tilelayer", "name": "inner", "width": 4, "height": 2, "data": [8, 7, 6, 5, 4, 3, 2, 1]}]},\n'),
+    'export.csv': '-1,1,2,3\n4,5,6,255\n',
+    # A byte order mark where Tiled's readers take one; the tileset's name tells no form.
+    'bom.json': '\ufeff' + jmap({"data": EIGHT}, tilesets=[{"firstgid": 1, "source": "bom_tileset"}]),
+    'bom_tileset': '\ufeff' + json.dumps({"type": "tileset", "name": "tiles", "tilecount": 256, "columns": 16,
+                                          "image": "sheet.tileset.png", "tilewidth": 8, "tileheight": 8}) + '\n',
+    'bom_xml.tmx': '\ufeff' + tmx(csv(EIGHT)),
 }
 
 for folder, table in (('refused', refused), ('accepted', accepted)):
     for name, text in table.items():
-        with open(os.path.join(HERE, folder, name), 'w', newline='') as out:
+        with open(os.path.join(HERE, folder, name), 'w', newline='', encoding='utf-8') as out:
             out.write(text)
