@@ -25,14 +25,16 @@ std::string_view asBytes(const std::vector<std::uint8_t>& bytes) {
 int run(Invocation& invocation) {
     const std::string& path = invocation.oneOperand("LEVEL");
     const OutputFormat format = outputFormat(invocation, true);
-    const ListingStyle style = listingStyle(invocation);
+    ListingStyle style = listingStyle(invocation, listingSyntaxes);
+    style.source = inputName(path);
+    nameAfterFile(style, path);
     const bool runLength = format == OutputFormat::rle || format == OutputFormat::rleBin;
     if (invocation.has(statsOption) && !runLength) throw UsageError{"--stats needs -f rle or -f rle-bin"};
     CellMap map;
     forEachCell(readLevelText(path),
                 [&map](int column, int row, std::int32_t value) { map.set(column, row, value); });
-    // A byte cannot hold such a number; a text listing keeps it as stored.
-    checkLevelBytes(invocation, map, path, format != OutputFormat::text);
+    // A byte cannot hold such a number; a text listing keeps it as stored where its syntax can.
+    checkLevelBytes(invocation, map, path, format != OutputFormat::text || syntaxRow(style.syntax).bytesOnly);
     if (format == OutputFormat::text) {
         return invocation.deliver(withLineEnds(levelListing(map, style), invocation.lineEnd()));
     }

@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "listing/readers.h"
@@ -34,11 +36,13 @@ OutputFormat outputFormat(const Invocation& invocation, bool runLength) {
     return chosen;
 }
 
-ListingStyle listingStyle(const Invocation& invocation) {
+ListingStyle listingStyle(const Invocation& invocation, std::span<const Syntax> among) {
     ListingStyle style;
     if (const auto name = invocation.value(syntaxOption)) {
         const auto syntax = parseSyntax(*name);
-        if (!syntax) throw UsageError{"unknown syntax " + *name + " (" + syntaxChoices() + ")"};
+        if (!syntax || std::find(among.begin(), among.end(), *syntax) == among.end()) {
+            throw UsageError{"unknown syntax " + *name + " (" + syntaxChoices(among) + ")"};
+        }
         style.syntax = *syntax;
     }
     if (const auto label = invocation.value(labelOption)) {
@@ -57,6 +61,12 @@ std::string fromLabel(const Invocation& invocation) {
     const std::size_t end = given->find_last_not_of(':');
     if (end == std::string::npos) throw UsageError{"--from-label needs a label's name"};
     return given->substr(0, end + 1);
+}
+
+void nameAfterFile(ListingStyle& style, const std::string& path) {
+    if (!style.label.empty() || !syntaxRow(style.syntax).needsName) return;
+    const std::string stem = path == "-" ? std::string() : std::filesystem::path(path).stem().string();
+    style.label = symbolFrom(style.syntax, stem, "level");
 }
 
 std::string inputName(const std::string& path) { return path == "-" ? "<stdin>" : path; }

@@ -2,6 +2,7 @@
 // and of those that read one (--from-label), and the listing files they read.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "cli/options.h"
@@ -12,10 +13,12 @@ namespace tuilage {
 
 inline constexpr Option syntaxOption{"--syntax", "SYNTAX",
                                      "write for the assembler SYNTAX: gas (GNU as, the default: the\n"
-                                     "editor's text), sdas (SDCC's sdasz80), pasmo or z80asm"};
+                                     "editor's text), sdas (SDCC's sdasz80), pasmo or z80asm; or c:\n"
+                                     "a C array of the bytes, for sdcc or any C99 compiler"};
 inline constexpr Option labelOption{"--label", "NAME",
                                     "put a line defining the label NAME before the data; NAME must\n"
-                                    "be a symbol of that assembler"};
+                                    "be a symbol of that assembler (in C: the array's name, an\n"
+                                    "identifier that is not a keyword)"};
 inline constexpr Option formatOption{"-f", "FORMAT",
                                      "text (the default) or bin: the listing's 2048 bytes, raw, in\n"
                                      "listing order, for an assembler's binary include; for level also\n"
@@ -33,9 +36,12 @@ enum class OutputFormat { text, bin, rle, rleBin };
 // runLength), and for --syntax, --label or --crlf given with a raw format,
 // which has no text.
 OutputFormat outputFormat(const Invocation& invocation, bool runLength = false);
-// --syntax and --label, checked: an unknown syntax or a name that is not a
-// symbol of it is a usage error.
-ListingStyle listingStyle(const Invocation& invocation);
+// --syntax, one of among, and --label, checked: any other syntax or a name
+// that is not a symbol of it is a usage error.
+ListingStyle listingStyle(const Invocation& invocation, std::span<const Syntax> among = allSyntaxes);
+// Where the syntax cannot write data without a name and style has none, the
+// name of the file at path made a symbol ("-", standard input: "level").
+void nameAfterFile(ListingStyle& style, const std::string& path);
 
 // --from-label's value without the colons it may be written with, empty when
 // not given; a usage error when nothing is left.

@@ -86,7 +86,8 @@ Bitmap readSheet(Invocation& invocation, const std::optional<std::string>& path)
 int run(Invocation& invocation) {
     const std::optional<std::string> path = invocation.optionalOperand("SHEET");
     const OutputFormat format = outputFormat(invocation);
-    const ListingStyle style = listingStyle(invocation);
+    ListingStyle style = listingStyle(invocation, listingSyntaxes);
+    style.source = path.value_or("");
     const Bitmap sheet = readSheet(invocation, path);
     if (format == OutputFormat::bin) {
         const std::vector<std::uint8_t> bytes = tileBytes(sheet);

@@ -10,8 +10,9 @@ namespace tuilage {
 
 namespace {
 
-std::string styleStart(const ListingStyle& style) {
-    return style.label.empty() ? std::string() : labelLine(style.syntax, style.label);
+// What the frame of a listing's data names: the data, and its source or unnamed.
+std::string frameHeader(std::string_view pattern, const ListingStyle& style, std::string_view unnamed) {
+    return fillText(pattern, {style.source.empty() ? unnamed : std::string_view(style.source)});
 }
 
 }  // namespace
@@ -44,55 +45,61 @@ std::vector<std::uint8_t> tileBytes(const Bitmap& sheet) {
 
 namespace {
 
-// The listing's frame; fillDigits(x0, y, digits) writes the 8 characters of
-// the tile row whose leftmost pixel is (x0, y).
-template <typename FillDigits>
-std::string buildTileListing(const ListingStyle& style, const FillDigits& fillDigits) {
-    std::string out = styleStart(style);
-    // One data line, its eight digits rewritten for every byte.
-    std::string line = std::string(codeIndent) + std::string(byteDirective(style.syntax)) + " " +
-                       std::string(binaryPrefix(style.syntax)) + "00000000\n";
-    const std::size_t digitsAt = line.size() - 9;
-    out.reserve(out.size() + 256 * (10 + 8 * line.size()));
+// The tile listing of bytes in tile order: a header comment for each tile,
+// then its eight bytes in binary, one a line.
+std::string tileListingOf(std::span<const std::uint8_t> bytes, const ListingStyle& style) {
+    // A data line holds one byte: each of the 256 lines is formatted once.
+    std::array<std::string, 256> lines;
+    for (unsigned value = 0; value < lines.size(); ++value) {
+        const auto byte = static_cast<std::uint8_t>(value);
+        appendDataLine(lines[value], style.syntax, std::span(&byte, 1), Radix::binary, codeIndent);
+    }
+    std::string out;
+    out.reserve(256 * (12 + 8 * lines[0].size()) + 200);
+    openData(out, style.syntax,
+             {style.label, "tiles", bytes.size(),
+              frameHeader(text::tileListingHeader, style, text::builtInSheet)});
     for (int r = 0; r < sheetTiles; ++r) {
         for (int c = 0; c < sheetTiles; ++c) {
-            out.append(commentPrefix(style.syntax))
-                .append("(")
-                .append(std::to_string(c))
-                .append(",")
-                .append(std::to_string(r))
-                .append(")\n");
-            for (int y = 0; y < tileSize; ++y) {
-                fillDigits(c * tileSize, r * tileSize + y, line.data() + digitsAt);
-                out.append(line);
-            }
+            out += commentLine(style.syntax, "(" + std::to_string(c) + "," + std::to_string(r) + ")");
+            const std::size_t first = static_cast<std::size_t>(r * sheetTiles + c) * tileSize;
+            for (std::size_t y = 0; y < static_cast<std::size_t>(tileSize); ++y)
+                out.append(lines[bytes[first + y]]);
         }
     }
+    closeData(out, style.syntax);
     return out;
 }
 
 }  // namespace
 
 std::string tileListing(const std::function<Rgb(int, int)>& readPixel, const ListingStyle& style) {
-    return buildTileListing(style, [&readPixel](int x0, int y, char* digits) {
-        for (int x = 0; x < tileSize; ++x) digits[x] = readPixel(x0 + x, y) == clBlack ? '1' : '0';
-    });
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(listingBytes);
+    for (int r = 0; r < sheetTiles; ++r) {
+        for (int c = 0; c < sheetTiles; ++c) {
+            for (int y = 0; y < tileSize; ++y) {
+                unsigned byte = 0;
+                for (int x = 0; x < tileSize; ++x) {
+                    byte = (byte << 1) | (readPixel(c * tileSize + x, r * tileSize + y) == clBlack ? 1u : 0u);
+                }
+                bytes.push_back(static_cast<std::uint8_t>(byte));
+            }
+        }
+    }
+    return tileListingOf(bytes, style);
 }
 
 std::string tileListing(const Bitmap& sheet, const ListingStyle& style) {
-    if (sheet.width() < sheetPixels || sheet.height() < sheetPixels) {
-        return tileListing([&sheet](int x, int y) { return sheet.readPixel(x, y); }, style);
-    }
-    // The whole grid lies inside the picture: its rows are read directly.
-    return buildTileListing(style, [&sheet](int x0, int y, char* digits) {
-        const Rgb* pixels = sheet.row(y) + x0;
-        for (int x = 0; x < tileSize; ++x) digits[x] = pixels[x] == clBlack ? '1' : '0';
-    });
+    return tileListingOf(tileBytes(sheet), style);
 }
 
 std::string levelListing(const CellMap& map, const ListingStyle& style) {
-    std::string out = styleStart(style);
-    out.reserve(out.size() + levelRows * (12 + 4 * 70));
+    std::string out;
+    out.reserve(levelRows * (12 + 4 * 70) + 200);
+    openData(out, style.syntax,
+             {style.label, "level", listingBytes,
+              frameHeader(text::levelListingHeader, style, text::unnamedLevel)});
     std::array<std::int32_t, 16> numbers{};
     for (int r = 0; r < levelRows; ++r) {
         out += commentLine(style.syntax, "line " + std::to_string(r));
@@ -101,6 +108,7 @@ std::string levelListing(const CellMap& map, const ListingStyle& style) {
             appendNumberLine(out, style.syntax, numbers);
         }
     }
+    closeData(out, style.syntax);
     return out;
 }
 

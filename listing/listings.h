@@ -17,19 +17,23 @@ namespace tuilage {
 inline constexpr std::size_t listingBytes = 2048;  // either listing: 256 tiles x 8, or 64 x 32 cells
 
 struct ListingStyle {
-    Syntax syntax = Syntax::gas;
-    std::string label;  // a label line before the data; empty: none (must be a valid symbol)
+    Syntax syntax = defaultSyntax;
+    std::string label{};  // a label line before the data; empty: none (must be a valid symbol)
+    // The file the data comes from, named where the syntax names it (C's
+    // header comment); empty: the built-in sheet.
+    std::string source{};
 };
 
 // The 2304 lines of the tile listing (a header and eight binary data lines
-// per tile), each ended by "\n"; in gas without a label, the editor's text.
+// per tile), each ended by "\n"; in gas without a label, the editor's text;
+// in C framed as the array "tiles" unless labelled.
 // From any source of pixels (a pixel is set when it reads exactly 0), or from
 // a sheet, a point outside it reading as not set.
 std::string tileListing(const std::function<Rgb(int, int)>& readPixel, const ListingStyle& style = {});
 std::string tileListing(const Bitmap& sheet, const ListingStyle& style = {});
 // The 160 lines of the level listing (a header and four lines of sixteen
 // decimal numbers per row), numbers as stored; gas without a label is the
-// editor's text.
+// editor's text; in C framed as the array "level" unless labelled.
 std::string levelListing(const CellMap& map, const ListingStyle& style = {});
 
 // Text whose lines end in "\n" with each "\n" replaced by eol.

@@ -9,7 +9,8 @@
 
 namespace tuilage {
 
-// The shipped decoder's file name for that assembler, in listing/z80/.
+// The shipped decoder's file name for that assembler, in listing/z80/; empty
+// for C, which calls the sdas one through rleDecoderHeaderFile.
 std::string_view rleDecoderFile(Syntax syntax);
 
 // The entry point's name in every form of the routine.
@@ -17,5 +18,9 @@ inline constexpr std::string_view rleDecoderLabel = "rle_decode";
 
 // The whole source file of the decoder for one assembler.
 std::string rleDecoderSource(Syntax syntax);
+
+// The C header that declares the sdas decoder for sdcc's programs, beside it in listing/z80/.
+inline constexpr std::string_view rleDecoderHeaderFile = "rle_decode.h";
+std::string rleDecoderHeader();
 
 }  // namespace tuilage

@@ -7,10 +7,14 @@ namespace tuilage {
 
 std::string rleListing(std::span<const std::uint8_t> packed, std::size_t decodedSize,
                        const ListingStyle& style) {
-    std::string out = style.label.empty() ? std::string() : labelLine(style.syntax, style.label);
+    std::string out;
+    const std::string header = fillText(
+        text::rleListingFrame, {style.source.empty() ? text::unnamedLevel : std::string_view(style.source)});
+    openData(out, style.syntax, {style.label, "level", packed.size(), header});
     out += commentLine(style.syntax, fillText(text::rleListingHeader,
                                               {std::to_string(packed.size()), std::to_string(decodedSize)}));
     appendByteLines(out, style.syntax, packed, 16, Radix::decimal);
+    closeData(out, style.syntax);
     return out;
 }
 

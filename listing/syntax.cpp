@@ -1,94 +1,147 @@
-// How each assembler spells comments, labels, constants and data lines.
+// The two ways of writing a listing's data (an assembler's lines, a C array)
+// and the free functions, each reading its answer from syntaxTable's row.
 #include "listing/syntax.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace tuilage {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> names{"gas", "sdas", "pasmo", "z80asm"};
-
-std::size_t indexOf(Syntax syntax) { return static_cast<std::size_t>(syntax); }
-
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Registers and conditions: a label of such a name could not be told apart
-// from them in an operand.
-constexpr std::string_view registerWords[] = {
-    "a",  "b",  "c",  "d",   "e",   "f",   "h",   "l",  "i", "r",  "af", "bc", "de", "hl", "sp",
-    "pc", "ix", "iy", "ixh", "ixl", "iyh", "iyl", "nz", "z", "nc", "po", "pe", "p",  "m",
-};
-
-// pasmo reserves its mnemonics, directives and operator words as well.
-constexpr std::string_view pasmoWords[] = {
-    "adc",    "add",  "and",   "bit",    "call",     "ccf",    "cp",   "cpd",  "cpdr",  "cpi",
-    "cpir",   "cpl",  "daa",   "dec",    "di",       "djnz",   "ei",   "ex",   "exx",   "halt",
-    "im",     "in",   "inc",   "ind",    "indr",     "ini",    "inir", "jp",   "jr",    "ld",
-    "ldd",    "lddr", "ldi",   "ldir",   "neg",      "nop",    "or",   "otdr", "otir",  "out",
-    "outd",   "outi", "pop",   "push",   "res",      "ret",    "reti", "retn", "rl",    "rla",
-    "rlc",    "rlca", "rld",   "rr",     "rra",      "rrc",    "rrca", "rrd",  "rst",   "sbc",
-    "scf",    "set",  "sla",   "sll",    "sra",      "srl",    "sub",  "xor",  "org",   "equ",
-    "defl",   "db",   "defb",  "defm",   "dw",       "defw",   "ds",   "defs", "end",   "include",
-    "incbin", "if",   "else",  "endif",  "macro",    "endm",   "rept", "irp",  "local", "public",
-    "proc",   "endp", "exitm", ".error", ".warning", ".shift", "not",  "mod",  "shl",   "shr",
-    "eq",     "ne",   "lt",    "le",     "gt",       "ge",     "high", "low",  "nul",   "defined",
-};
-
-bool sameWord(std::string_view name, std::string_view word) {
-    return name.size() == word.size() &&
-           std::equal(name.begin(), name.end(), word.begin(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-}
-
-template <std::size_t N>
-bool isOneOf(std::string_view name, const std::string_view (&words)[N]) {
-    return std::any_of(std::begin(words), std::end(words),
-                       [name](std::string_view w) { return sameWord(name, w); });
-}
-
-// The characters each assembler takes in an identifier, beyond letters,
-// digits and "_" (digits never first).
-struct SymbolChars {
-    std::string_view first;
-    std::string_view rest;
-};
-SymbolChars symbolChars(Syntax syntax) {
-    switch (syntax) {
-        case Syntax::gas:
-        case Syntax::sdas:
-            return {".", ".$"};
-        case Syntax::pasmo:
-            return {".?@", ".?@$"};
-        case Syntax::z80asm:
-            return {".", "."};
+bool isReserved(const SymbolRules& rules, std::string_view name) {
+    const auto same = [&rules, name](std::string_view word) {
+        if (!rules.anyCase) return name == word;
+        return name.size() == word.size() && std::equal(name.begin(), name.end(), word.begin(),
+                                                        [](char a, char b) { return lower(a) == b; });
+    };
+    for (const auto& words : rules.reserved) {
+        if (std::any_of(words.begin(), words.end(), same)) return true;
     }
-    return {};
+    return !rules.reservedStart.empty() && name.starts_with(rules.reservedStart);
+}
+
+bool takes(std::string_view more, char c) {
+    return isLetter(c) || c == '_' || more.find(c) != std::string_view::npos;
+}
+
+// Each item as format writes it, separator between two, after each one.
+template <typename T, typename Format>
+void appendEach(std::string& out, std::span<const T> items, const Format& format, std::string_view separator,
+                std::string_view after) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i != 0) out.append(separator);
+        out.append(format(items[i])).append(after);
+    }
+}
+
+void appendBytes(std::string& out, const SyntaxRow& row, std::span<const std::uint8_t> bytes, Radix radix,
+                 std::string_view separator, std::string_view after) {
+    appendEach(
+        out, bytes, [&row, radix](std::uint8_t byte) { return formatByte(row.syntax, byte, radix); },
+        separator, after);
+}
+
+void appendNumbers(std::string& out, std::span<const std::int32_t> numbers, std::string_view separator,
+                   std::string_view after) {
+    appendEach(
+        out, numbers, [](std::int32_t number) { return std::to_string(number); }, separator, after);
+}
+
+void assemblerOpen(std::string& out, const SyntaxRow& row, const DataFrame& frame) {
+    if (!frame.name.empty()) out += labelLine(row.syntax, frame.name);
+}
+
+void assemblerClose(std::string&, const SyntaxRow&) {}
+
+void assemblerBytes(std::string& out, const SyntaxRow& row, std::span<const std::uint8_t> bytes, Radix radix,
+                    std::string_view indent) {
+    out.append(indent).append(row.byteDirective).append(" ");
+    appendBytes(out, row, bytes, radix, ",", {});
+    out += '\n';
+}
+
+void assemblerNumbers(std::string& out, const SyntaxRow& row, std::span<const std::int32_t> numbers,
+                      std::string_view indent) {
+    out.append(indent).append(row.byteDirective).append(" ");
+    appendNumbers(out, numbers, ",", {});
+    out += '\n';
+}
+
+// The array's elements, indented the same whatever the assemblers' lines are.
+constexpr std::string_view cIndent = "    ";
+
+// A header text as a "//" comment may hold it: no control character, no
+// backslash (one at the end would continue the comment onto the next line)
+// and no "?" (trigraphs make "??/" a backslash).
+std::string cCommentText(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || c == '\\' || c == '?') c = '_';
+    }
+    return out;
+}
+
+void cOpen(std::string& out, const SyntaxRow&, const DataFrame& frame) {
+    if (!frame.header.empty()) out.append("// ").append(cCommentText(frame.header)).append("\n");
+    out.append("const unsigned char ")
+        .append(frame.name.empty() ? frame.defaultName : frame.name)
+        .append("[")
+        .append(std::to_string(frame.size))
+        .append("] = {\n");
+}
+
+void cClose(std::string& out, const SyntaxRow&) { out += "};\n"; }
+
+// Binary is no C99 constant: hexadecimal, with the bits in a comment.
+void cBytes(std::string& out, const SyntaxRow& row, std::span<const std::uint8_t> bytes, Radix radix,
+            std::string_view) {
+    out.append(cIndent);
+    appendBytes(out, row, bytes, radix == Radix::binary ? Radix::hex : radix, {}, ",");
+    if (radix == Radix::binary) {
+        out += " //";
+        for (const std::uint8_t byte : bytes) {
+            out += ' ';
+            for (int bit = 7; bit >= 0; --bit) out += (byte >> bit) & 1u ? '1' : '0';
+        }
+    }
+    out += '\n';
+}
+
+void cNumbers(std::string& out, const SyntaxRow&, std::span<const std::int32_t> numbers, std::string_view) {
+    out.append(cIndent);
+    appendNumbers(out, numbers, {}, ",");
+    out += '\n';
 }
 
 }  // namespace
 
-std::string_view syntaxName(Syntax syntax) { return names[indexOf(syntax)]; }
+const DataForm assemblerForm{assemblerOpen, assemblerClose, assemblerBytes, assemblerNumbers};
+const DataForm cArrayForm{cOpen, cClose, cBytes, cNumbers};
+
+std::string_view syntaxName(Syntax syntax) { return syntaxRow(syntax).name; }
 
 std::optional<Syntax> parseSyntax(std::string_view name) {
-    for (const Syntax syntax : allSyntaxes) {
-        if (syntaxName(syntax) == name) return syntax;
+    for (const SyntaxRow& row : syntaxTable) {
+        if (row.name == name) return row.syntax;
     }
     return std::nullopt;
 }
 
-std::string syntaxChoices() {
+std::string syntaxChoices(std::span<const Syntax> among) {
     std::string out;
-    for (const Syntax syntax : allSyntaxes) {
+    for (const Syntax syntax : among) {
         if (!out.empty()) out += '|';
         out.append(syntaxName(syntax));
     }
     return out;
 }
 
-std::string_view commentPrefix(Syntax) { return ";"; }
+std::string_view commentPrefix(Syntax syntax) { return syntaxRow(syntax).commentStart; }
 
 std::string commentLine(Syntax syntax, std::string_view text) {
     std::string line(commentPrefix(syntax));
@@ -97,46 +150,47 @@ std::string commentLine(Syntax syntax, std::string_view text) {
 }
 
 bool isValidSymbol(Syntax syntax, std::string_view name) {
-    if (name.empty()) return false;
-    const SymbolChars extra = symbolChars(syntax);
-    const auto allowed = [](char c, std::string_view more) {
-        return isLetter(c) || c == '_' || more.find(c) != std::string_view::npos;
-    };
-    if (!allowed(name[0], extra.first)) return false;
+    const SymbolRules& rules = syntaxRow(syntax).symbols;
+    if (name.empty() || !takes(rules.first, name[0])) return false;
     bool named = isLetter(name[0]) || name[0] == '_';
     for (const char c : name.substr(1)) {
-        if (!isDigit(c) && !allowed(c, extra.rest)) return false;
+        if (!isDigit(c) && !takes(rules.rest, c)) return false;
         named = named || isLetter(c) || isDigit(c) || c == '_';
     }
     // "." alone is the location counter; a name needs a letter, digit or "_".
-    if (!named) return false;
-    if (isOneOf(name, registerWords)) return false;
-    return syntax != Syntax::pasmo || !isOneOf(name, pasmoWords);
+    return named && !isReserved(rules, name);
+}
+
+std::string symbolFrom(Syntax syntax, std::string_view text, std::string_view prefix) {
+    const SymbolRules& rules = syntaxRow(syntax).symbols;
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80 && byte < 0xC0) continue;  // the rest of a UTF-8 sequence
+        out += isDigit(c) || takes(rules.rest, c) ? c : '_';
+    }
+    if (isValidSymbol(syntax, out)) return out;
+    std::string prefixed(prefix);
+    if (!out.empty()) prefixed.append("_").append(out);
+    return prefixed;
 }
 
 std::string labelLine(Syntax syntax, std::string_view name) {
     std::string line(name);
-    line.append(syntax == Syntax::sdas ? "::\n" : ":\n");
+    line.append(syntaxRow(syntax).labelEnd).append("\n");
     return line;
 }
 
 std::string constantLine(Syntax syntax, std::string_view name, std::string_view value) {
-    std::string line(name);
-    line.append(syntax == Syntax::gas || syntax == Syntax::sdas ? " = " : ": equ ")
-        .append(value)
-        .append("\n");
+    const SyntaxRow& row = syntaxRow(syntax);
+    std::string line(row.constantStart);
+    line.append(name).append(row.constantMiddle).append(value).append("\n");
     return line;
 }
 
-std::string_view binaryPrefix(Syntax syntax) { return syntax == Syntax::sdas ? "0b" : "%"; }
-
-std::string_view byteDirective(Syntax syntax) {
-    return syntax == Syntax::gas || syntax == Syntax::sdas ? ".db" : "db";
-}
-
-std::string_view wordDirective(Syntax syntax) {
-    return syntax == Syntax::gas || syntax == Syntax::sdas ? ".dw" : "dw";
-}
+std::string_view binaryPrefix(Syntax syntax) { return syntaxRow(syntax).binaryPrefix; }
+std::string_view byteDirective(Syntax syntax) { return syntaxRow(syntax).byteDirective; }
+std::string_view wordDirective(Syntax syntax) { return syntaxRow(syntax).wordDirective; }
 
 std::string formatByte(Syntax syntax, std::uint8_t value, Radix radix) {
     switch (radix) {
@@ -147,7 +201,10 @@ std::string formatByte(Syntax syntax, std::uint8_t value, Radix radix) {
         }
         case Radix::hex: {
             constexpr char digits[] = "0123456789ABCDEF";
-            return std::string("0x") + digits[value >> 4] + digits[value & 0xFu];
+            std::string out(syntaxRow(syntax).hexPrefix);
+            out += digits[value >> 4];
+            out += digits[value & 0xFu];
+            return out;
         }
         case Radix::decimal:
             break;
@@ -156,7 +213,7 @@ std::string formatByte(Syntax syntax, std::uint8_t value, Radix radix) {
 }
 
 std::string immediate(Syntax syntax, std::string_view value) {
-    std::string out = syntax == Syntax::sdas ? "#" : "";
+    std::string out(syntaxRow(syntax).immediatePrefix);
     out.append(value);
     return out;
 }
@@ -164,23 +221,15 @@ std::string immediate(Syntax syntax, std::string_view value) {
 void appendDataLine(std::string& out, Syntax syntax, std::span<const std::uint8_t> bytes, Radix radix,
                     std::string_view indent) {
     if (bytes.empty()) return;
-    out.append(indent).append(byteDirective(syntax)).append(" ");
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i != 0) out += ',';
-        out.append(formatByte(syntax, bytes[i], radix));
-    }
-    out += '\n';
+    const SyntaxRow& row = syntaxRow(syntax);
+    row.form->bytes(out, row, bytes, radix, indent);
 }
 
 void appendNumberLine(std::string& out, Syntax syntax, std::span<const std::int32_t> numbers,
                       std::string_view indent) {
     if (numbers.empty()) return;
-    out.append(indent).append(byteDirective(syntax)).append(" ");
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        if (i != 0) out += ',';
-        out.append(std::to_string(numbers[i]));
-    }
-    out += '\n';
+    const SyntaxRow& row = syntaxRow(syntax);
+    row.form->numbers(out, row, numbers, indent);
 }
 
 void appendByteLines(std::string& out, Syntax syntax, std::span<const std::uint8_t> bytes,
@@ -195,6 +244,16 @@ void appendInstruction(std::string& out, Syntax, std::string_view mnemonic, std:
     out.append(codeIndent).append(mnemonic);
     if (!operands.empty()) out.append(" ").append(operands);
     out += '\n';
+}
+
+void openData(std::string& out, Syntax syntax, const DataFrame& frame) {
+    const SyntaxRow& row = syntaxRow(syntax);
+    row.form->open(out, row, frame);
+}
+
+void closeData(std::string& out, Syntax syntax) {
+    const SyntaxRow& row = syntaxRow(syntax);
+    row.form->close(out, row);
 }
 
 }  // namespace tuilage

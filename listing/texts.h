@@ -42,6 +42,15 @@ inline constexpr std::string_view rleTooLong = "run-length data: more than %s by
 inline constexpr std::string_view rleNoRepeatedByte =
     "run-length data: repeated byte missing at data byte %s";
 inline constexpr std::string_view rleNoCopiedBytes = "run-length data: bytes to copy missing at data byte %s";
+// The first line of a C array: what it holds and where from.
+inline constexpr std::string_view tileListingHeader =
+    "From %s by tuilage-asm tiles: 256 tiles of 8 bytes, a pixel row a byte, leftmost pixel in bit 7";
+inline constexpr std::string_view levelListingHeader =
+    "From %s by tuilage-asm level: the 64 x 32 cells row by row, a byte each";
+inline constexpr std::string_view rleListingFrame =
+    "From %s by tuilage-asm level -f rle: the cells row by row, run-length compressed";
+inline constexpr std::string_view builtInSheet = "the built-in sheet";
+inline constexpr std::string_view unnamedLevel = "a level";
 inline constexpr std::string_view rleListingHeader =
     "run-length level, %s bytes for %s (rle_decode decodes it)";
 

@@ -9,10 +9,6 @@
 namespace tuilage::test {
 namespace {
 
-std::string sourceName(Syntax syntax) {
-    return syntax == Syntax::gas || syntax == Syntax::sdas ? ".s" : ".asm";
-}
-
 // Plain, and with a label and CR LF line ends: neither adds or changes a byte.
 const std::vector<std::vector<std::string>> variants = {{}, {"--label", "data_1", "--crlf"}};
 
@@ -32,7 +28,7 @@ protected:
         EXPECT_EQ(bin.out, expected) << "-f bin";
         for (const auto& variant : variants) {
             std::vector<std::string> textArgs = args;
-            const std::string source = dir / ("listing" + sourceName(syntax));
+            const std::string source = dir / ("listing" + std::string(syntaxRow(syntax).sourceExtension));
             textArgs.insert(textArgs.end(), {"--syntax", std::string(syntaxName(syntax)), "-o", source});
             textArgs.insert(textArgs.end(), variant.begin(), variant.end());
             const RunResult text = runAsm(textArgs);

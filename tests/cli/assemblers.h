@@ -1,5 +1,5 @@
-// The four real Z80 assemblers run on a source file, each giving the bytes
-// it assembles to, extracted the way that assembler's users get them.
+// The tools of each syntax's row run on a source file (the Z80 assemblers, and
+// sdcc for C), giving the bytes it makes, extracted the way their users get them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,33 +12,13 @@
 
 namespace tuilage::test {
 
-// The Debian package that brings each assembler.
-inline std::string assemblerPackage(Syntax syntax) {
-    switch (syntax) {
-        case Syntax::gas:
-            return "binutils-z80";
-        case Syntax::sdas:
-            return "sdcc";
-        case Syntax::pasmo:
-            return "pasmo";
-        case Syntax::z80asm:
-            return "z80asm";
-    }
-    return "";
-}
-
+// The tools a row runs, the first word of each of its commands.
 inline std::vector<std::string> assemblerTools(Syntax syntax) {
-    switch (syntax) {
-        case Syntax::gas:
-            return {"z80-unknown-coff-as", "z80-unknown-coff-objcopy"};
-        case Syntax::sdas:
-            return {"sdasz80", "sdldz80"};
-        case Syntax::pasmo:
-            return {"pasmo"};
-        case Syntax::z80asm:
-            return {"z80asm"};
+    std::vector<std::string> tools;
+    for (const std::string_view command : syntaxRow(syntax).tools.commands) {
+        if (!command.empty()) tools.emplace_back(command.substr(0, command.find(' ')));
     }
-    return {};
+    return tools;
 }
 
 inline bool onPath(const std::string& tool) {
@@ -50,7 +30,7 @@ inline ::testing::AssertionResult assemblerInstalled(Syntax syntax) {
     for (const auto& tool : assemblerTools(syntax)) {
         if (!onPath(tool)) {
             return ::testing::AssertionFailure()
-                   << tool << " not found: install the Debian package " << assemblerPackage(syntax);
+                   << tool << " not found: install the Debian package " << syntaxRow(syntax).tools.package;
         }
     }
     return ::testing::AssertionSuccess();
@@ -81,8 +61,8 @@ struct Assembled {
     std::string log;  // every command run and what it wrote on standard error
 };
 
-// Assembles source (a file in dir) with syntax's assembler; ok only when
-// every step exits 0 and none of them warns.
+// Assembles source (a file in dir) with syntax's tools, as its row says; ok
+// only when every step exits 0 and none of them warns.
 inline Assembled assemble(Syntax syntax, const ScratchDir& dir, const std::string& source) {
     Assembled result;
     result.ok = true;
@@ -93,25 +73,29 @@ inline Assembled assemble(Syntax syntax, const ScratchDir& dir, const std::strin
         result.log += command + "-> exit " + std::to_string(r.exitCode) + "\n" + r.out + r.err;
         if (r.exitCode != 0 || !r.err.empty()) result.ok = false;
     };
-    const std::string bin = dir / "out.bin";
-    switch (syntax) {
-        case Syntax::gas:
-            step({"z80-unknown-coff-as", "-o", dir / "out.o", source});
-            if (result.ok) step({"z80-unknown-coff-objcopy", "-O", "binary", dir / "out.o", bin});
-            break;
-        case Syntax::sdas:
-            step({"sdasz80", "-o", dir / "out.rel", source});
-            if (result.ok) step({"sdldz80", "-n", "-i", dir / "out.ihx", dir / "out.rel"});
-            if (result.ok) writeBytes(bin, ihexBytes(readBytes(dir / "out.ihx")));
-            break;
-        case Syntax::pasmo:
-            step({"pasmo", "--bin", source, bin});
-            break;
-        case Syntax::z80asm:
-            step({"z80asm", "-o", bin, source});
-            break;
+    const SyntaxTools& tools = syntaxRow(syntax).tools;
+    for (const std::string_view command : tools.commands) {
+        if (command.empty() || !result.ok) continue;
+        // Split into words first, so that paths with blanks stay whole.
+        std::vector<std::string> argv;
+        std::size_t at = 0;
+        while (at <= command.size()) {
+            const std::size_t end = std::min(command.find(' ', at), command.size());
+            std::string word(command.substr(at, end - at));
+            for (const auto& [from, to] :
+                 {std::pair<std::string, std::string>{"{source}", source}, {"{dir}", dir.path().string()}}) {
+                if (const auto found = word.find(from); found != std::string::npos)
+                    word.replace(found, from.size(), to);
+            }
+            argv.push_back(word);
+            at = end + 1;
+        }
+        step(argv);
     }
-    if (result.ok) result.bytes = readBytes(bin);
+    if (result.ok) {
+        const std::string output = readBytes(dir / std::string(tools.output));
+        result.bytes = tools.intelHex ? ihexBytes(output) : output;
+    }
     return result;
 }
 
@@ -119,7 +103,7 @@ inline std::ostream& operator<<(std::ostream& os, const Assembled& a) { return o
 
 // A source text written to dir and assembled.
 inline Assembled assembleText(Syntax syntax, const ScratchDir& dir, const std::string& text) {
-    const std::string source = dir / (syntax == Syntax::gas || syntax == Syntax::sdas ? "in.s" : "in.asm");
+    const std::string source = dir / ("in" + std::string(syntaxRow(syntax).sourceExtension));
     writeBytes(source, text);
     return assemble(syntax, dir, source);
 }

@@ -143,8 +143,9 @@ TEST(ListingOptions, UsageErrorsWriteNothing) {
         std::vector<std::string> args;
         std::string error;
     } cases[] = {
-        {{"tiles", "--syntax", "sdcc", "-o", out}, "unknown syntax sdcc (gas|sdas|pasmo|z80asm)"},
-        {{"level", level, "--syntax", "GAS", "-o", out}, "unknown syntax GAS (gas|sdas|pasmo|z80asm)"},
+        {{"tiles", "--syntax", "sdcc", "-o", out}, "unknown syntax sdcc (gas|sdas|pasmo|z80asm|c)"},
+        {{"level", level, "--syntax", "GAS", "-o", out}, "unknown syntax GAS (gas|sdas|pasmo|z80asm|c)"},
+        {{"level", level, "--syntax", "C", "-o", out}, "unknown syntax C (gas|sdas|pasmo|z80asm|c)"},
         {{"tiles", "--label", "1st", "-o", out}, "--label '1st' is not a symbol gas takes"},
         {{"tiles", "--label", "hl", "-o", out}, "--label 'hl' is not a symbol gas takes"},
         {{"level", level, "--syntax", "pasmo", "--label", "ld", "-o", out},
@@ -152,6 +153,12 @@ TEST(ListingOptions, UsageErrorsWriteNothing) {
         {{"level", level, "--syntax", "z80asm", "--label", "t$", "-o", out},
          "--label 't$' is not a symbol z80asm takes"},
         {{"level", level, "--label", "", "-o", out}, "--label '' is not a symbol gas takes"},
+        {{"tiles", "--syntax", "c", "--label", "int", "-o", out}, "--label 'int' is not a symbol c takes"},
+        {{"level", level, "--syntax", "c", "--label", "__at", "-o", out},
+         "--label '__at' is not a symbol c takes"},
+        {{"level", level, "--syntax", "c", "--label", ".t", "-o", out},
+         "--label '.t' is not a symbol c takes"},
+        {{"tiles", "-f", "bin", "--syntax", "c", "-o", out}, "--syntax has no effect on -f bin"},
         {{"tiles", "-f", "rle-bin", "-o", out}, "unknown format rle-bin (text or bin)"},
         {{"tiles", "-f", "bin", "--syntax", "gas", "-o", out}, "--syntax has no effect on -f bin"},
         {{"level", level, "-f", "bin", "--label", "x", "-o", out}, "--label has no effect on -f bin"},

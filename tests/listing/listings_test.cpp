@@ -72,6 +72,50 @@ TEST(Listings, ALabelLineComesFirst) {
     }
 }
 
+// The gas listing's lines as C writes them: a comment line "    // " and the
+// same text, a data line its numbers each followed by ",", binary ones in
+// hexadecimal with the digits in a comment.
+std::string asC(const std::string& gas) {
+    std::string out;
+    for (std::size_t at = 0; at < gas.size();) {
+        const std::size_t end = gas.find('\n', at);
+        const std::string line = gas.substr(at, end - at);
+        at = end + 1;
+        if (line.starts_with(";")) {
+            out += "    // " + line.substr(1) + "\n";
+        } else if (line.starts_with("     .db %")) {
+            const std::string digits = line.substr(10);
+            const int value = std::stoi(digits, nullptr, 2);
+            const char hex[] = "0123456789ABCDEF";
+            out += std::string("    0x") + hex[value >> 4] + hex[value & 15] + ", // " + digits + "\n";
+        } else {
+            out += "    " + line.substr(4) + ",\n";  // ".db " dropped
+        }
+    }
+    return out;
+}
+
+TEST(Listings, CKeepsTheShapeInsideAnArray) {
+    const Bitmap sheet = patternSheet(128, 128);
+    CellMap map;
+    for (int r = 0; r < levelRows; ++r) {
+        for (int c = 0; c < levelColumns; ++c) map.set(c, r, (c * 7 + r * 13) % 256);
+    }
+    EXPECT_EQ(
+        tileListing(sheet, {Syntax::c, "", "gfx/tiles.png"}),
+        "// From gfx/tiles.png by tuilage-asm tiles: 256 tiles of 8 bytes, a pixel row a byte, leftmost "
+        "pixel in bit 7\nconst unsigned char tiles[2048] = {\n" +
+            asC(tileListing(sheet)) + "};\n");
+    EXPECT_EQ(tileListing(sheet, {Syntax::c, "gfx", ""}),
+              "// From the built-in sheet by tuilage-asm tiles: 256 tiles of 8 bytes, a pixel row a byte, "
+              "leftmost pixel in bit 7\nconst unsigned char gfx[2048] = {\n" +
+                  asC(tileListing(sheet)) + "};\n");
+    EXPECT_EQ(levelListing(map, {Syntax::c, "lvl", "lvl.txt"}),
+              "// From lvl.txt by tuilage-asm level: the 64 x 32 cells row by row, a byte each\n"
+              "const unsigned char lvl[2048] = {\n" +
+                  asC(levelListing(map)) + "};\n");
+}
+
 TEST(ListingBytes, TileBytesFollowTheListingsDigits) {
     for (const Bitmap& sheet : {patternSheet(128, 128), patternSheet(37, 90), Bitmap()}) {
         const std::vector<std::uint8_t> bytes = tileBytes(sheet);

@@ -229,14 +229,17 @@ TEST(RleModel, StopsAtTheEndMark) {
 
 // The shipped files are what the generator writes: none edited by hand.
 TEST(RleDecoder, ShippedSourcesAreTheGeneratorsOutput) {
+    std::vector<std::pair<std::string, std::string>> files;
     for (const Syntax syntax : allSyntaxes) {
-        const std::string path =
-            std::string(TUILAGE_TEST_DATA) + "/../../listing/z80/" + std::string(rleDecoderFile(syntax));
+        files.emplace_back(rleDecoderFile(syntax), rleDecoderSource(syntax));
+    }
+    files.emplace_back(rleDecoderHeaderFile, rleDecoderHeader());
+    for (const auto& [name, text] : files) {
+        const std::string path = std::string(TUILAGE_TEST_DATA) + "/../../listing/z80/" + name;
         std::ifstream in(path, std::ios::binary);
         ASSERT_TRUE(in) << path << " missing: run build/bin/write-rle-decoders listing/z80";
         const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(shipped, rleDecoderSource(syntax))
-            << path << ": run build/bin/write-rle-decoders listing/z80";
+        EXPECT_EQ(shipped, text) << path << ": run build/bin/write-rle-decoders listing/z80";
     }
 }
 

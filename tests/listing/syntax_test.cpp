@@ -8,33 +8,59 @@ namespace tuilage {
 namespace {
 
 TEST(Syntax, NamesParseBackAndNothingElseDoes) {
-    for (const Syntax syntax : allSyntaxes) EXPECT_EQ(parseSyntax(syntaxName(syntax)), syntax);
-    for (const char* other : {"", "GAS", "gas ", "z80", "sdcc", "asxxxx"}) {
+    for (const Syntax syntax : listingSyntaxes) EXPECT_EQ(parseSyntax(syntaxName(syntax)), syntax);
+    for (const char* other : {"", "GAS", "gas ", "z80", "sdcc", "asxxxx", "C"}) {
         EXPECT_EQ(parseSyntax(other), std::nullopt) << other;
     }
     EXPECT_EQ(syntaxChoices(), "gas|sdas|pasmo|z80asm");
+    EXPECT_EQ(syntaxChoices(listingSyntaxes), "gas|sdas|pasmo|z80asm|c");
 }
 
 TEST(Syntax, SymbolsFollowEachAssemblersRules) {
     const struct {
         const char* name;
-        bool gas, sdas, pasmo, z80asm;
+        bool gas, sdas, pasmo, z80asm, c;
     } cases[] = {
-        {"tiles", true, true, true, true},      {"_level_1", true, true, true, true},
-        {".tiles", true, true, true, true},     {"t$x", true, true, true, false},
-        {"tile?", false, false, true, false},   {"@t", false, false, true, false},
-        {"ld", true, true, false, true},        {"DB", true, true, false, true},
-        {"Hl", false, false, false, false},     {"nz", false, false, false, false},
-        {"a", false, false, false, false},      {"1tiles", false, false, false, false},
-        {"tile-s", false, false, false, false}, {"", false, false, false, false},
-        {".", false, false, false, false},      {"$t", false, false, false, false},
-        {"t x", false, false, false, false},    {"t\xe9", false, false, false, false},
+        {"tiles", true, true, true, true, true},       {"_level_1", true, true, true, true, true},
+        {".tiles", true, true, true, true, false},     {"t$x", true, true, true, false, false},
+        {"tile?", false, false, true, false, false},   {"@t", false, false, true, false, false},
+        {"ld", true, true, false, true, true},         {"DB", true, true, false, true, true},
+        {"Hl", false, false, false, false, true},      {"nz", false, false, false, false, true},
+        {"a", false, false, false, false, true},       {"1tiles", false, false, false, false, false},
+        {"tile-s", false, false, false, false, false}, {"", false, false, false, false, false},
+        {".", false, false, false, false, false},      {"$t", false, false, false, false, false},
+        {"t x", false, false, false, false, false},    {"t\xe9", false, false, false, false, false},
+        {"int", true, true, true, true, false},        {"Int", true, true, true, true, true},
+        {"_Bool", true, true, true, true, false},      {"bool", true, true, true, true, false},
+        {"main", true, true, true, true, false},       {"__at", true, true, true, true, false},
+        {"_tiles", true, true, true, true, true},      {"t.x", true, true, true, true, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isValidSymbol(Syntax::gas, c.name), c.gas) << c.name;
         EXPECT_EQ(isValidSymbol(Syntax::sdas, c.name), c.sdas) << c.name;
         EXPECT_EQ(isValidSymbol(Syntax::pasmo, c.name), c.pasmo) << c.name;
         EXPECT_EQ(isValidSymbol(Syntax::z80asm, c.name), c.z80asm) << c.name;
+        EXPECT_EQ(isValidSymbol(Syntax::c, c.name), c.c) << c.name;
+    }
+}
+
+// File names made symbols: each character the syntax cannot hold is "_",
+// a UTF-8 letter counting as one, and what still cannot be one is prefixed.
+TEST(Syntax, SymbolsFromFileNames) {
+    const struct {
+        Syntax syntax;
+        const char* text;
+        const char* symbol;
+    } cases[] = {
+        {Syntax::c, "level1", "level1"}, {Syntax::c, "level-1 b", "level_1_b"},
+        {Syntax::c, "1", "level_1"},     {Syntax::c, "int", "level_int"},
+        {Syntax::c, "__x", "level___x"}, {Syntax::c, "niveau \xc3\xa9t\xc3\xa9", "niveau__t_"},
+        {Syntax::c, "", "level"},        {Syntax::c, "t.x", "t_x"},
+        {Syntax::gas, "t.x", "t.x"},     {Syntax::pasmo, "ld", "level_ld"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(symbolFrom(c.syntax, c.text, "level"), c.symbol) << c.text;
+        EXPECT_TRUE(isValidSymbol(c.syntax, symbolFrom(c.syntax, c.text, "level"))) << c.text;
     }
 }
 
@@ -69,6 +95,37 @@ TEST(Syntax, LinesAsEachAssemblerWritesThem) {
     }
     EXPECT_EQ(immediate(Syntax::sdas, "5"), "#5");
     EXPECT_EQ(immediate(Syntax::gas, "5"), "5");
+}
+
+// C's lines: every number followed by ",", binary in hexadecimal with its
+// bits in a comment, inside an array that a comment names.
+TEST(Syntax, CArrayLines) {
+    const std::uint8_t bytes[] = {0x61, 0x00, 0xFF};
+    const std::int32_t numbers[] = {0, 7, 255};
+    std::string out;
+    openData(out, Syntax::c, {"", "tiles", 3, "From a\\b??\n.png: x"});
+    appendDataLine(out, Syntax::c, bytes, Radix::binary, codeIndent);
+    appendDataLine(out, Syntax::c, bytes, Radix::decimal);
+    appendNumberLine(out, Syntax::c, numbers);
+    out += commentLine(Syntax::c, "line 0");
+    closeData(out, Syntax::c);
+    EXPECT_EQ(out,
+              "// From a_b___.png: x\n"
+              "const unsigned char tiles[3] = {\n"
+              "    0x61,0x00,0xFF, // 01100001 00000000 11111111\n"
+              "    97,0,255,\n"
+              "    0,7,255,\n"
+              "    // line 0\n"
+              "};\n");
+    out.clear();
+    openData(out, Syntax::c, {"lv", "level", 1, ""});
+    EXPECT_EQ(out, "const unsigned char lv[1] = {\n");
+    // An assembler's frame is its label line alone, or nothing.
+    out.clear();
+    openData(out, Syntax::sdas, {"lv", "level", 1, "From x"});
+    closeData(out, Syntax::sdas);
+    openData(out, Syntax::gas, {"", "level", 1, "From x"});
+    EXPECT_EQ(out, "lv::\n");
 }
 
 TEST(Syntax, NumberLinesKeepNumbersAsStored) {
