@@ -140,7 +140,7 @@ std::string rleDecoderHeader() {
         "   data that tuilage-asm did not write. __sdcccall(1), sdcc's default since\n"
         "   4.2, passes data in HL and buffer in DE, where the routine takes them;\n"
         "   declared here, it holds also for code built with --sdcccall 0. */\n"
-        "void rle_decode(const unsigned char *data, unsigned char *buffer) __sdcccall(1);\n"
+        "void rle_decode(const unsigned char* data, unsigned char* buffer) __sdcccall(1);\n"
         "\n"
         "#endif\n";
     return out;

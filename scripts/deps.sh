@@ -28,6 +28,8 @@ TUILAGE_BUILD_PACKAGES=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-d
     fonts-liberation2 qt6-translations-l10n)
 # What the tests add: GoogleTest, fuzzing, the real X server, the real assemblers, Python.
 TUILAGE_TEST_PACKAGES=(libgtest-dev clang xvfb xauth binutils-z80 sdcc pasmo z80asm libz80ex-dev python3)
+# The C arrays compiled by gcc, and the README's Makefiles run by make.
+TUILAGE_TEST_PACKAGES+=(gcc make)
 # The sources' layout, checked against .clang-format.
 TUILAGE_TEST_PACKAGES+=(clang-format)
 # The editor driven by real input events under Xvfb.

@@ -10,6 +10,6 @@
    data that tuilage-asm did not write. __sdcccall(1), sdcc's default since
    4.2, passes data in HL and buffer in DE, where the routine takes them;
    declared here, it holds also for code built with --sdcccall 0. */
-void rle_decode(const unsigned char *data, unsigned char *buffer) __sdcccall(1);
+void rle_decode(const unsigned char* data, unsigned char* buffer) __sdcccall(1);
 
 #endif

@@ -1,6 +1,6 @@
-// tuilage-asm's listings through each real Z80 assembler: in its syntax every
-// one assembles them to the bytes -f bin writes, which are the sheet's black
-// pixels and the level's cells.
+// tuilage-asm's listings through each real Z80 assembler, and C through sdcc:
+// in its syntax every one assembles them to the bytes -f bin writes, which are
+// the sheet's black pixels and the level's cells.
 #include <gtest/gtest.h>
 
 #include "cli/assemblers.h"
@@ -83,7 +83,8 @@ TEST_P(ListingAssembler, LevelListingGivesTheCellsRowByRow) {
     expectSameBytes({"level", level}, cells);
 }
 
-INSTANTIATE_TEST_SUITE_P(Assemblers, ListingAssembler, ::testing::ValuesIn(allSyntaxes), syntaxTestName);
+// C too: sdcc compiles its array to the same bytes.
+INSTANTIATE_TEST_SUITE_P(Assemblers, ListingAssembler, ::testing::ValuesIn(listingSyntaxes), syntaxTestName);
 
 }  // namespace
 }  // namespace tuilage::test

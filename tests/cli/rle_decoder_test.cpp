@@ -1,8 +1,9 @@
 // The shipped Z80 decoder proven on emulated hardware: assembled by the GNU
 // assembler for Z80 together with tuilage-asm's -f rle output, run in z80ex,
 // it must rebuild -f bin's 2048 bytes exactly, within its buffer, in the
-// documented cycles, also in place; every assembler makes the same routine
-// and the same data; and the command's options and refusals.
+// documented cycles, also in place; called from C built by sdcc, it must too;
+// every assembler makes the same routine and the same data; and the command's
+// options and refusals.
 #include "listing/rle_decoder.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +247,66 @@ TEST_F(RleDecoder, EveryAssemblerMakesTheSameRoutineAndData) {
         const Assembled assembled = assembleText(syntax, dir, data.out);
         ASSERT_TRUE(assembled.ok) << assembled;
         EXPECT_EQ(assembled.bytes, packed);
+    }
+}
+
+// The symbols of an sdcc link, from its .noi file ("DEF name 0xADDR" lines).
+std::map<std::string, unsigned> noiSymbols(const std::string& path) {
+    std::map<std::string, unsigned> out;
+    std::istringstream lines(readBytes(path));
+    std::string def, name, address;
+    while (lines >> def >> name >> address) {
+        if (def == "DEF") out[name] = static_cast<unsigned>(std::stoul(address, nullptr, 16));
+    }
+    return out;
+}
+
+// A C program built with sdcc calls the sdas decoder through rle_decode.h, on
+// the data of -f rle --syntax c, and rebuilds the level's bytes in the
+// emulator: built with sdcc's default convention and with --sdcccall 0, which
+// the header's declaration overrides.
+TEST_F(RleDecoder, ACallerInCBuiltBySdccRebuildsTheLevel) {
+    ASSERT_TRUE(assemblerInstalled(Syntax::c));
+    writeBytes(dir / "main.c",
+               "#include \"rle_decode.h\"\n"
+               "extern const unsigned char level1[];\n"
+               "unsigned char map[2048];\n"
+               "void decode_level(void) { rle_decode(level1, map); }\n");
+    const auto ok = [](const RunResult& r) {
+        EXPECT_EQ(r.exitCode, 0) << r;
+        EXPECT_EQ(r.err, "") << r;
+        return r.exitCode == 0;
+    };
+    ASSERT_TRUE(ok(runProgram({"sdasz80", "-o", dir / "rle_decode.rel", decoderFile(Syntax::sdas)})));
+    const std::vector<LevelCase> all = levelCases();
+    for (const LevelCase& level : {all[0], all[2], all[3], all[5]}) {
+        SCOPED_TRACE(level.name);
+        const std::string levelFile = level.file.empty() ? dir / "level.txt" : level.file;
+        if (level.file.empty()) writeLevel(levelFile, level.cells);
+        const std::string expected = checkedAsm({"level", levelFile, "-f", "bin"}).out;
+        checkedAsm(
+            {"level", levelFile, "-f", "rle", "--syntax", "c", "--label", "level1", "-o", dir / "level1.c"});
+        ASSERT_TRUE(ok(runProgram({"sdcc", "-mz80", "-c", "-o", dir / "level1.rel", dir / "level1.c"})));
+        for (const std::string convention : {"1", "0"}) {
+            SCOPED_TRACE("--sdcccall " + convention);
+            ASSERT_TRUE(ok(runProgram({"sdcc", "-mz80", "--sdcccall", convention, "-I", decoderDir, "-c",
+                                       "-o", dir / "main.rel", dir / "main.c"})));
+            ASSERT_TRUE(ok(runProgram({"sdcc", "-mz80", "--no-std-crt0", "--code-loc", "0x1000", "--data-loc",
+                                       "0x8000", "-o", dir / "game.ihx", dir / "main.rel",
+                                       dir / "rle_decode.rel", dir / "level1.rel"})));
+            const auto symbol = noiSymbols(dir / "game.noi");
+            ASSERT_TRUE(symbol.contains("_decode_level") && symbol.contains("_map") &&
+                        symbol.contains("_rle_decode"))
+                << readBytes(dir / "game.noi");
+            const std::string program = ihexBytes(readBytes(dir / "game.ihx"));
+            ASSERT_GT(program.size(), 0x1000u);
+            Z80Machine z80;
+            z80.load(0x1000, Bytes(program.begin() + 0x1000, program.end()));
+            const Z80Machine::CallResult result = z80.call(symbol.at("_decode_level"), 1'000'000);
+            ASSERT_TRUE(result.returned) << "no return within " << result.cycles << " cycles";
+            const auto map = z80.memory.begin() + symbol.at("_map");
+            EXPECT_EQ(std::string(map, map + 2048), expected);
+        }
     }
 }
 

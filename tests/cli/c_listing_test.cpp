@@ -1,0 +1,140 @@
+// tuilage-asm's C arrays through gcc: compiled strictly with a main that
+// writes the array out, they give exactly -f bin's (or -f rle-bin's) bytes,
+// under the name --label or the file gives; every name the C row takes
+// compiles with gcc and sdcc; and cells that are not bytes are refused.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli/assemblers.h"
+#include "cli/cli_support.h"
+#include "cli/sheet_files.h"
+
+namespace tuilage::test {
+namespace {
+
+const std::vector<std::string> strictC = {"-std=c99", "-Wall", "-Wextra", "-Werror", "-pedantic-errors"};
+
+class CListing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(onPath("gcc")) << "gcc not found: install the Debian package gcc";
+        ASSERT_TRUE(assemblerInstalled(Syntax::c));
+    }
+
+    // The program that gcc builds from source and a main writing the array
+    // name of size bytes to standard output, run; its output.
+    std::string runArray(const std::string& source, const std::string& name, std::size_t size) {
+        writeBytes(dir / "main.c", "#include <stdio.h>\nextern const unsigned char " + name + "[" +
+                                       std::to_string(size) + "];\nint main(void) {\n    return fwrite(" +
+                                       name + ", 1, sizeof " + name + ", stdout) == sizeof " + name +
+                                       " ? 0 : 1;\n}\n");
+        std::vector<std::string> gcc{"gcc"};
+        gcc.insert(gcc.end(), strictC.begin(), strictC.end());
+        gcc.insert(gcc.end(), {"-o", dir / "program", dir / "main.c", source});
+        const RunResult built = runProgram(gcc);
+        EXPECT_EQ(built.exitCode, 0) << built;
+        EXPECT_EQ(built.err, "") << "no warning";
+        const RunResult run = runProgram({dir / "program"});
+        EXPECT_EQ(run.exitCode, 0) << run;
+        return run.out;
+    }
+    ScratchDir dir;
+};
+
+TEST_F(CListing, GccBuildsTheBinBytesUnderTheirName) {
+    const std::string sheet = dir / "sheet.bmp";
+    writeBytes(sheet, bmp24(128, 128, [](int x, int y) {
+                   return (x * 3 + y * 5 + x * y) % 7 < 3 ? clBlack : clWhite;
+               }));
+    const std::string level = dataDir + "/z80/all_bytes.txt";
+    // A level's path with a trigraph ("??/" is a backslash in C99), a
+    // backslash and a line end: the header comment holds none of them.
+    std::filesystem::create_directory(dir / "odd??");
+    const std::string oddLevel = dir /
+                                 "odd?"
+                                 "?/1 \xc3\xa9t\xc3\xa9\\\n.txt";
+    std::filesystem::copy_file(level, oddLevel);
+    const std::string sample = dataDir + "/../../examples/sample_level.txt";
+    const struct {
+        std::vector<std::string> input;  // the command and its file
+        std::vector<std::string> extra;  // the options of the text form
+        std::string binFormat;           // the raw form of the same bytes
+        std::string name;                // of the array
+    } cases[] = {
+        {{"tiles", sheet}, {}, "bin", "tiles"},
+        {{"tiles"}, {}, "bin", "tiles"},
+        {{"tiles", sheet}, {"--label", "Gfx_1"}, "bin", "Gfx_1"},
+        {{"level", level}, {}, "bin", "all_bytes"},
+        {{"level", level}, {"--label", "level1", "--crlf"}, "bin", "level1"},
+        {{"level", oddLevel}, {}, "bin", "level_1__t___"},
+        {{"level", level}, {"-f", "rle"}, "rle-bin", "all_bytes"},
+        {{"level", sample}, {"-f", "rle", "--label", "lv"}, "rle-bin", "lv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input[0] + " " + c.name);
+        std::vector<std::string> binArgs = c.input;
+        binArgs.insert(binArgs.end(), {"-f", c.binFormat, "-o", dir / "expected.bin"});
+        const RunResult bin = runAsm(binArgs);
+        ASSERT_EQ(bin.exitCode, 0) << bin;
+        const std::string expected = readBytes(dir / "expected.bin");
+
+        std::vector<std::string> args = c.input;
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        args.insert(args.end(), {"--syntax", "c", "-o", dir / "data.c"});
+        const RunResult text = runAsm(args);
+        ASSERT_EQ(text.exitCode, 0) << text;
+        const std::string source = readBytes(dir / "data.c");
+        EXPECT_TRUE(source.starts_with("// From ")) << source.substr(0, 200);
+        EXPECT_EQ(source.find('\\'), std::string::npos);
+        EXPECT_EQ(source.find('?'), std::string::npos);
+        EXPECT_EQ(runArray(dir / "data.c", c.name, expected.size()), expected);
+    }
+}
+
+// Every name the C row calls valid names an array gcc and sdcc both compile,
+// and C's keywords are among those it refuses.
+TEST_F(CListing, EveryNameTakenCompiles) {
+    const std::vector<std::string> candidates = {
+        "tiles", "_t",    "T_1",    "Int",      "main_1", "a",    "hl",     "ld",    "db",
+        "data",  "code",  "at",     "asm_",     "_Tiles", "bit",  "banked", "naked", "interrupt",
+        "int",   "_Bool", "inline", "restrict", "main",   "bool", "__at",   "asm",   std::string(200, 'x'),
+    };
+    std::string source;
+    int taken = 0;
+    for (const auto& name : candidates) {
+        if (!isValidSymbol(Syntax::c, name)) continue;
+        source += "const unsigned char " + name + "[1] = {" + std::to_string(taken++) + ",};\n";
+    }
+    EXPECT_EQ(taken, static_cast<int>(candidates.size()) - 8)
+        << "all but int, _Bool, inline, restrict, main, bool, __at and asm";
+    writeBytes(dir / "names.c", source);
+    std::vector<std::string> gcc{"gcc", "-c", "-o", dir / "names.o"};
+    gcc.insert(gcc.end(), strictC.begin(), strictC.end());
+    gcc.push_back(dir / "names.c");
+    const RunResult byGcc = runProgram(gcc);
+    EXPECT_EQ(byGcc.exitCode, 0) << byGcc;
+    EXPECT_EQ(byGcc.err, "");
+    const Assembled bySdcc = assemble(Syntax::c, dir, dir / "names.c");
+    ASSERT_TRUE(bySdcc.ok) << bySdcc;
+    std::string expected;
+    for (int i = 0; i < taken; ++i) expected += static_cast<char>(i);
+    EXPECT_EQ(bySdcc.bytes, expected);
+}
+
+// An unsigned char holds a byte only: a cell outside 0..255 is refused as for
+// -f bin, without --strict, and nothing is written.
+TEST(CLevel, CellsOutsideBytesAreErrors) {
+    ScratchDir dir;
+    const std::string level = dataDir + "/cli/level/wide_values.txt";
+    for (const std::string format : {"text", "rle"}) {
+        const RunResult r = runAsm({"level", level, "--syntax", "c", "-f", format, "-o", dir / "out.c"});
+        EXPECT_EQ(r.exitCode, 1) << r;
+        EXPECT_EQ(r.err,
+                  "tuilage-asm: " + level + ":1: cell (0, 0) holds 300, which is not a byte (0 to 255)\n");
+        EXPECT_TRUE(dir.names().empty());
+    }
+}
+
+}  // namespace
+}  // namespace tuilage::test
