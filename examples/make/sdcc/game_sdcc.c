@@ -1,0 +1,14 @@
+/* A game in C for sdcc -mz80 that decodes its level into RAM at start. */
+#include "rle_decode.h"
+
+extern const unsigned char tiles[2048];
+extern const unsigned char level1_rle[];
+unsigned char map[2048];
+
+void load_level(void) { rle_decode(level1_rle, map); }
+
+void main(void) {
+    load_level();
+    for (;;) {
+    }
+}

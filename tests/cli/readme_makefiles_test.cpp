@@ -1,0 +1,222 @@
+// The README's Makefiles, kept in examples/make/ and shown in the README
+// verbatim: each builds its game with plain make, against tuilage-asm and the
+// decoders as cmake --install lays them out and the real tools, with the
+// data tuilage-asm writes at the game's labels; read together they clash nowhere.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "cli/assemblers.h"
+#include "cli/cli_support.h"
+#include "cli/sheet_files.h"
+#include "support/z80_machine.h"
+
+namespace tuilage::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path sourceDir = fs::path(dataDir).parent_path().parent_path();
+const fs::path examplesDir = sourceDir / "examples/make";
+
+enum class Data { tiles, level, rleLevel };
+
+struct Example {
+    std::string folder;
+    std::string image;  // what make builds, laid out from address 0
+    bool intelHex;
+    // Where the symbols are: a file make wrote, or a command run in the folder.
+    std::vector<std::string> symbols;
+    std::string pattern;  // one symbol a line: its name and its address in hexadecimal
+    bool nameFirst;
+    std::vector<std::pair<std::string, Data>> labels;  // the data at each
+    std::string loadLevel;  // a routine that decodes the level into map; empty: none
+};
+
+const Example examples[] = {
+    {"gas",
+     "game.bin",
+     false,
+     {"z80-unknown-coff-nm", "game.o"},
+     R"(([0-9a-f]+) \w (\S+))",
+     false,
+     {{"tiles", Data::tiles}, {"level1", Data::level}},
+     ""},
+    {"pasmo",
+     "game_pasmo.bin",
+     false,
+     {"game_pasmo.sym"},
+     R"((\S+)\s+EQU\s+0*([0-9A-F]+)H)",
+     true,
+     {{"tiles", Data::tiles}, {"level1", Data::level}},
+     ""},
+    {"z80asm",
+     "game_z80asm.bin",
+     false,
+     {"game_z80asm.lab"},
+     R"((\S+):\s+equ \$([0-9a-f]+))",
+     true,
+     {{"tiles", Data::tiles}, {"level1", Data::level}},
+     ""},
+    {"rle",
+     "game_rle.bin",
+     false,
+     {"z80-unknown-coff-nm", "game_rle.o"},
+     R"(([0-9a-f]+) \w (\S+))",
+     false,
+     {{"level1_rle", Data::rleLevel}},
+     "load_level"},
+    {"sdcc",
+     "game_sdcc.ihx",
+     true,
+     {"game_sdcc.noi"},
+     R"(DEF _(\S+) 0x([0-9A-F]+))",
+     true,
+     {{"tiles", Data::tiles}, {"level1_rle", Data::rleLevel}},
+     "load_level"},
+};
+
+std::map<std::string, unsigned> parseSymbols(const std::string& text, const Example& example) {
+    const std::regex line(example.pattern);
+    std::map<std::string, unsigned> out;
+    std::istringstream lines(text);
+    for (std::string l; std::getline(lines, l);) {
+        std::smatch m;
+        if (!std::regex_match(l, m, line)) continue;
+        const std::string name = m[example.nameFirst ? 1 : 2];
+        out[name] = static_cast<unsigned>(std::stoul(m[example.nameFirst ? 2 : 1], nullptr, 16));
+    }
+    return out;
+}
+
+RunResult checked(const RunResult& r) {
+    EXPECT_EQ(r.exitCode, 0) << r;
+    EXPECT_EQ(r.err, "") << r;
+    return r;
+}
+
+// The README's blocks of Makefiles: each follows a line "<!-- PATH -->"
+// naming its file under the source folder.
+std::vector<std::pair<std::string, std::string>> readmeMakefiles() {
+    const std::string readme = readBytes(sourceDir / "README.md");
+    std::vector<std::pair<std::string, std::string>> blocks;
+    std::size_t at = 0;
+    while ((at = readme.find("```make\n", at)) != std::string::npos) {
+        const std::size_t lineStart = readme.rfind('\n', at - 2) + 1;
+        const std::string before = readme.substr(lineStart, at - 1 - lineStart);
+        const std::size_t start = at + 8;
+        const std::size_t end = readme.find("```\n", start);
+        std::string name;
+        if (before.starts_with("<!-- ") && before.ends_with(" -->"))
+            name = before.substr(5, before.size() - 9);
+        blocks.emplace_back(name, readme.substr(start, end - start));
+        at = end;
+    }
+    return blocks;
+}
+
+// Every Makefile block of the README is one of examples/make/, as it is.
+TEST(ReadmeMakefiles, AreTheExamplesVerbatim) {
+    const auto blocks = readmeMakefiles();
+    std::vector<std::string> shown;
+    for (const auto& [name, text] : blocks) {
+        ASSERT_FALSE(name.empty()) << "a Makefile block without its file's name:\n" << text;
+        EXPECT_EQ(text, readBytes(sourceDir / name)) << name;
+        shown.push_back(name);
+    }
+    for (const Example& example : examples) {
+        const std::string name = "examples/make/" + example.folder + "/Makefile";
+        EXPECT_NE(std::find(shown.begin(), shown.end(), name), shown.end()) << name << " not in the README";
+    }
+}
+
+TEST(ReadmeMakefiles, BuildTheirGamesWithTheDataAtTheLabels) {
+    ScratchDir dir;
+    // tuilage-asm and the decoders where cmake --install puts them.
+    const std::string prefix = dir / "prefix";
+    checked(runProgram({"cmake", "--install", TUILAGE_BUILD_DIR, "--prefix", prefix}));
+    ASSERT_TRUE(fs::exists(prefix + "/bin/tuilage-asm"));
+    ASSERT_TRUE(fs::exists(prefix + "/share/tuilage/z80/rle_decode.h"));
+    const char* path = std::getenv("PATH");
+    const std::string pathVariable = "PATH=" + prefix + "/bin:" + (path ? path : "/usr/bin:/bin");
+    for (const std::string tool : {"make", "gcc"}) ASSERT_TRUE(onPath(tool)) << tool << " not found";
+    for (const Syntax syntax : listingSyntaxes) ASSERT_TRUE(assemblerInstalled(syntax));
+
+    // The inputs the Makefiles name: a sheet of a pattern no tile repeats, as
+    // PNG, and the sample level.
+    const std::string inputs = dir / "inputs";
+    fs::create_directory(inputs);
+    writeBytes(inputs + "/sheet.bmp", bmp24(128, 128, [](int x, int y) {
+                   return (x * 7 + y * 131 + (x * y) % 13) % 3 == 0 ? clBlack : clWhite;
+               }));
+    checked(runAsm({"tiles", inputs + "/sheet.bmp", "-o", inputs + "/sheet.s"}));
+    checked(runAsm({"untiles", inputs + "/sheet.s", "-o", inputs + "/tiles.png"}));
+    fs::copy_file(sourceDir / "examples/sample_level.txt", inputs + "/level1.txt");
+    checked(runAsm({"tiles", inputs + "/tiles.png", "-f", "bin", "-o", dir / "tiles.bin"}));
+    checked(runAsm({"level", inputs + "/level1.txt", "-f", "bin", "-o", dir / "level.bin"}));
+    checked(runAsm({"level", inputs + "/level1.txt", "-f", "rle-bin", "-o", dir / "rle.bin"}));
+    const std::map<Data, std::string> bytes = {{Data::tiles, readBytes(dir / "tiles.bin")},
+                                               {Data::level, readBytes(dir / "level.bin")},
+                                               {Data::rleLevel, readBytes(dir / "rle.bin")}};
+
+    const fs::path together = dir / "together";
+    fs::create_directory(together);
+    std::string everyMakefile;
+    std::vector<std::string> firstTargets;
+    for (const Example& example : examples) {
+        SCOPED_TRACE(example.folder);
+        const std::string work = dir / example.folder;
+        fs::copy(examplesDir / example.folder, work);
+        for (const char* input : {"tiles.png", "level1.txt"})
+            fs::copy_file(inputs + "/" + input, work + "/" + input);
+        checked(runProgram({"env", pathVariable, "make", "-C", work}));
+        for (const auto& file : fs::directory_iterator(examplesDir / example.folder)) {
+            if (file.path().filename() != "Makefile")
+                fs::copy_file(file.path(), together / file.path().filename());
+        }
+        everyMakefile += readBytes(work + "/Makefile");
+        firstTargets.push_back(example.image);
+
+        const std::string symbolText =
+            example.symbols.size() == 1
+                ? readBytes(work + "/" + example.symbols[0])
+                : checked(
+                      runProgram({"sh", "-c", "cd \"$1\" && " + example.symbols[0] + " " + example.symbols[1],
+                                  "sh", work}))
+                      .out;
+        const auto symbol = parseSymbols(symbolText, example);
+        std::string image = readBytes(work + "/" + example.image);
+        if (example.intelHex) image = ihexBytes(image);
+        for (const auto& [label, data] : example.labels) {
+            ASSERT_TRUE(symbol.contains(label)) << label << " not among\n" << symbolText;
+            const std::string& want = bytes.at(data);
+            ASSERT_LE(symbol.at(label) + want.size(), image.size()) << label;
+            EXPECT_EQ(image.substr(symbol.at(label), want.size()), want) << label;
+        }
+        if (!example.loadLevel.empty()) {
+            // The game's own routine decodes the level where the game keeps it.
+            ASSERT_TRUE(symbol.contains(example.loadLevel) && symbol.contains("map")) << symbolText;
+            Z80Machine z80;
+            z80.load(0, Bytes(image.begin(), image.end()));
+            ASSERT_TRUE(
+                z80.call(static_cast<std::uint16_t>(symbol.at(example.loadLevel)), 1'000'000).returned);
+            const auto map = z80.memory.begin() + symbol.at("map");
+            EXPECT_EQ(std::string(map, map + 2048), bytes.at(Data::level));
+        }
+    }
+
+    // One Makefile of them all: no target has two recipes.
+    writeBytes(together / "Makefile", everyMakefile);
+    for (const char* input : {"tiles.png", "level1.txt"})
+        fs::copy_file(inputs + "/" + input, together / input);
+    std::vector<std::string> makeAll{"env", pathVariable, "make", "-n", "-C", together.string()};
+    makeAll.insert(makeAll.end(), firstTargets.begin(), firstTargets.end());
+    checked(runProgram(makeAll));
+}
+
+}  // namespace
+}  // namespace tuilage::test
