@@ -118,20 +118,20 @@ BENCHMARK(loadLevelCellsOfFullLevel)->Unit(benchmark::kMicrosecond);
 // The full level's picture as render writes it: the rows deflated, the PNG chunks around them.
 void pngOfFullLevelPicture(benchmark::State& state) {
     const CellMap map = fullLevel();
-    const CellDrawer drawer(reduceSheetBmp(defaultSheetBmp()));
+    const Bitmap sheet = decodeBmp(defaultSheetBmp());
+    const CellDrawer drawer(sheet);
     PackedLevel level;
     for (int column = 0; column < levelColumns; ++column) {
         for (int row = 0; row < levelRows; ++row) drawer.draw(level, column, row, map.get(column, row));
     }
-    std::vector<std::uint8_t> png =
-        encodeFilteredBilevelPng(levelWidthPixels, levelHeightPixels, level.bytes);
+    std::vector<std::uint8_t> png = encodeBilevelPng(levelWidthPixels, levelHeightPixels, level.bytes);
     const Bitmap back = decodePng(png);
     if (back.width() != levelWidthPixels || back.height() != levelHeightPixels) {
         state.SkipWithError("the level picture's PNG does not decode to 512 x 256");
         return;
     }
     for (auto _ : state) {
-        png = encodeFilteredBilevelPng(levelWidthPixels, levelHeightPixels, level.bytes);
+        png = encodeBilevelPng(levelWidthPixels, levelHeightPixels, level.bytes);
         benchmark::DoNotOptimize(png);
     }
     state.counters["png_bytes"] = static_cast<double>(png.size());

@@ -3,7 +3,6 @@
 #include "cli/inputs.h"
 #include "level/level_picture.h"
 #include "platform/png_writer.h"
-#include "resources/embedded.h"
 
 namespace tuilage {
 namespace {
@@ -14,18 +13,13 @@ int run(Invocation& invocation) {
     const std::string& path = invocation.oneOperand("LEVEL");
     if (!invocation.has(outOption)) throw UsageError{"render needs -o OUT.png"};
     const LineList lines = readLevelText(path);
-    const std::optional<std::string> sheetPath = invocation.value(sheetOption);
-    // The built-in sheet read straight to the drawer's bits: no picture decoded and reduced.
-    std::vector<std::uint8_t> builtIn =
-        sheetPath ? std::vector<std::uint8_t>{} : reduceSheetBmp(defaultSheetBmp());
-    const Bitmap sheet = builtIn.empty() ? loadSheet(sheetPath) : Bitmap();
-    const CellDrawer drawer = builtIn.empty() ? CellDrawer(sheet) : CellDrawer(std::move(builtIn));
-    // One bit a pixel, as the PNG takes it: a 32nd of the memory a bitmap would touch.
+    const Bitmap sheet = loadSheet(invocation.value(sheetOption));
+    const CellDrawer drawer(sheet);
+    // One bit a pixel, as the PNG holds it: a 32nd of the memory a bitmap would touch.
     PackedLevel level;
     forEachCell(lines,
                 [&](int column, int row, std::int32_t value) { drawer.draw(level, column, row, value); });
-    const std::vector<std::uint8_t> png =
-        encodeFilteredBilevelPng(levelWidthPixels, levelHeightPixels, level.bytes);
+    const std::vector<std::uint8_t> png = encodeBilevelPng(levelWidthPixels, levelHeightPixels, level.bytes);
     return invocation.deliver(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
                               Invocation::Output::binary);
 }

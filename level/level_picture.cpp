@@ -3,9 +3,7 @@
 #include "level/level_picture.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
-#include <utility>
 
 namespace tuilage {
 
@@ -70,85 +68,18 @@ Rect drawCell(const Bitmap& sheet, Bitmap& level, int column, int row, std::int3
 }
 
 CellDrawer::CellDrawer(const Bitmap& sheet)
-    : sheet_(&sheet),
+    : sheet_(sheet),
       reducedWidth_(std::min(sheet.width(), sheetPixels)),
       reducedHeight_(std::min(sheet.height(), sheetPixels)),
       bits_(std::size_t{bitsStride} * sheetPixels, 0) {
-    // Eight pixels to a byte without branches: the same test as reduceToBlackWhite's.
-    const auto white = [](Rgb c) {
-        return static_cast<unsigned>(299 * redOf(c) + 587 * greenOf(c) + 114 * blueOf(c) >= 128 * 1000);
-    };
     for (int y = 0; y < reducedHeight_; ++y) {
         const Rgb* in = sheet.row(y);
         std::uint8_t* out = bits_.data() + static_cast<std::size_t>(y) * bitsStride;
-        int x = 0;
-        for (; x + 8 <= reducedWidth_; x += 8) {
-            unsigned byte = 0;
-            for (int i = 0; i < 8; ++i) byte |= white(in[x + i]) << (7 - i);
-            out[x / 8] = static_cast<std::uint8_t>(byte);
-        }
-        for (; x < reducedWidth_; ++x) out[x / 8] |= static_cast<std::uint8_t>(white(in[x]) << (7 - x % 8));
-    }
-}
-
-CellDrawer::CellDrawer(std::vector<std::uint8_t> reducedSheet)
-    : sheet_(nullptr),
-      reducedWidth_(sheetPixels),
-      reducedHeight_(sheetPixels),
-      bits_(std::move(reducedSheet)) {
-    bits_.resize(std::size_t{bitsStride} * sheetPixels, 0);
-}
-
-std::vector<std::uint8_t> reduceSheetBmp(std::span<const std::uint8_t> bmp) {
-    const auto u16 = [&bmp](std::size_t at) { return unsigned{bmp[at]} | unsigned{bmp[at + 1]} << 8; };
-    const auto u32 = [&u16](std::size_t at) { return u16(at) | std::uint32_t{u16(at + 2)} << 16; };
-    constexpr std::size_t tableAt = 14 + 40, colours = 16, stride = sheetPixels / 2;
-    if (bmp.size() < tableAt || bmp[0] != 'B' || bmp[1] != 'M' || u32(14) != 40 || u32(18) != sheetPixels ||
-        u16(26) != 1 || u16(28) != 4 || u32(30) != 0 || (u32(46) != 0 && u32(46) != colours)) {
-        return {};
-    }
-    const std::uint32_t height = u32(22);
-    const bool topDown = height == static_cast<std::uint32_t>(-sheetPixels);
-    const std::uint32_t pixelsAt = u32(10);
-    if ((height != sheetPixels && !topDown) || pixelsAt < tableAt + 4 * colours ||
-        bmp.size() < std::size_t{sheetPixels} * stride ||
-        bmp.size() - std::size_t{sheetPixels} * stride < pixelsAt) {
-        return {};
-    }
-    // A colour index's bit, through the same reduction a decoded pixel takes.
-    unsigned whiteIndexes = 0;
-    for (std::size_t i = 0; i < colours; ++i) {
-        const std::size_t at = tableAt + 4 * i;
-        if (reduceToBlackWhite(rgb(bmp[at + 2], bmp[at + 1], bmp[at])) == clWhite) whiteIndexes |= 1u << i;
-    }
-    // The two bits of every stored byte (two pixels), then four stored bytes to a reduced one.
-    std::array<std::uint8_t, 256> pairs{};
-    for (unsigned b = 0; b < 256; ++b)
-        pairs[b] = static_cast<std::uint8_t>(((whiteIndexes >> (b >> 4)) & 1u) << 1 |
-                                             ((whiteIndexes >> (b & 15u)) & 1u));
-    std::vector<std::uint8_t> bits(std::size_t{bitsStride} * sheetPixels);
-    for (int y = 0; y < sheetPixels; ++y) {
-        const std::size_t stored = topDown ? static_cast<std::size_t>(y) : std::size_t{sheetPixels} - 1 - y;
-        const std::uint8_t* in = bmp.data() + pixelsAt + stored * stride;
-        std::uint8_t* out = bits.data() + static_cast<std::size_t>(y) * bitsStride;
-        for (int x = 0; x < bitsStride; ++x, in += 4) {
-            out[x] = static_cast<std::uint8_t>(pairs[in[0]] << 6 | pairs[in[1]] << 4 | pairs[in[2]] << 2 |
-                                               pairs[in[3]]);
+        for (int x = 0; x < reducedWidth_; ++x) {
+            if (reduceToBlackWhite(in[x]) == clWhite)
+                out[x / 8] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
         }
     }
-    return bits;
-}
-
-Rgb CellDrawer::sourcePixel(std::int64_t sx, std::int64_t sy, int lx, int ly) const {
-    if (sheet_ == nullptr) {
-        if (sx < 0 || sy < 0 || sx >= reducedWidth_ || sy >= reducedHeight_) return outsideSheetPixel(lx, ly);
-        const unsigned byte =
-            bits_[static_cast<std::size_t>(sy) * bitsStride + static_cast<std::size_t>(sx) / 8];
-        return (byte >> (7 - sx % 8)) & 1u ? clWhite : clBlack;
-    }
-    const bool inside = sx >= 0 && sy >= 0 && sx < sheet_->width() && sy < sheet_->height();
-    return inside ? reduceToBlackWhite(sheet_->readPixel(static_cast<int>(sx), static_cast<int>(sy)))
-                  : outsideSheetPixel(lx, ly);
 }
 
 bool CellDrawer::reduced(const Rect& src) const {
@@ -158,21 +89,11 @@ bool CellDrawer::reduced(const Rect& src) const {
 Rect CellDrawer::draw(Bitmap& level, int column, int row, std::int32_t tile) const {
     const Rect src = cellSource(tile);
     const int left = column * tileSize, top = row * tileSize;
-    if (!reduced(src) && sheet_ != nullptr) return copyToLevel(*sheet_, src, level, left, top);
+    if (!reduced(src)) return copyToLevel(sheet_, src, level, left, top);
     const std::int64_t x0 = std::max<std::int64_t>(left, 0), y0 = std::max<std::int64_t>(top, 0);
     const std::int64_t x1 = std::min<std::int64_t>(std::int64_t{left} + tileSize, level.width());
     const std::int64_t y1 = std::min<std::int64_t>(std::int64_t{top} + tileSize, level.height());
     if (x1 <= x0 || y1 <= y0) return {};
-    if (!reduced(src)) {
-        for (std::int64_t y = y0; y < y1; ++y) {
-            Rgb* out = level.row(static_cast<int>(y));
-            for (std::int64_t x = x0; x < x1; ++x) {
-                out[x] = sourcePixel(std::int64_t{src.left} + (x - left), std::int64_t{src.top} + (y - top),
-                                     static_cast<int>(x), static_cast<int>(y));
-            }
-        }
-        return Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
-    }
     for (std::int64_t y = y0; y < y1; ++y) {
         const unsigned byte =
             bits_[static_cast<std::size_t>(src.top + (y - top)) * bitsStride + src.left / 8];
@@ -182,20 +103,13 @@ Rect CellDrawer::draw(Bitmap& level, int column, int row, std::int32_t tile) con
     return Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
 }
 
-std::vector<std::uint8_t> PackedLevel::whiteRows() {
-    std::vector<std::uint8_t> bytes(std::size_t{stride} * levelHeightPixels, 0xFF);
-    for (std::size_t at = 0; at < bytes.size(); at += stride) bytes[at] = 0;
-    return bytes;
-}
-
 void CellDrawer::draw(PackedLevel& level, int column, int row, std::int32_t tile) const {
     if (column < 0 || row < 0 || column >= levelColumns || row >= levelRows) return;
     const Rect src = cellSource(tile);
     std::uint8_t* out =
-        level.bytes.data() + static_cast<std::size_t>(row) * tileSize * PackedLevel::stride + 1 + column;
+        level.bytes.data() + static_cast<std::size_t>(row) * tileSize * PackedLevel::stride + column;
     if (reduced(src)) {
         const std::uint8_t* in = bits_.data() + static_cast<std::size_t>(src.top) * bitsStride + src.left / 8;
-#pragma GCC unroll 8
         for (int y = 0; y < tileSize; ++y) out[y * PackedLevel::stride] = in[y * bitsStride];
         return;
     }
@@ -203,8 +117,11 @@ void CellDrawer::draw(PackedLevel& level, int column, int row, std::int32_t tile
     for (int y = 0; y < tileSize; ++y) {
         unsigned byte = 0;
         for (int x = 0; x < tileSize; ++x) {
-            const Rgb c = sourcePixel(std::int64_t{src.left} + x, std::int64_t{src.top} + y,
-                                      column * tileSize + x, row * tileSize + y);
+            const std::int64_t sx = std::int64_t{src.left} + x, sy = std::int64_t{src.top} + y;
+            const bool inside = sx >= 0 && sy >= 0 && sx < sheet_.width() && sy < sheet_.height();
+            const Rgb c =
+                inside ? reduceToBlackWhite(sheet_.readPixel(static_cast<int>(sx), static_cast<int>(sy)))
+                       : outsideSheetPixel(column * tileSize + x, row * tileSize + y);
             if (c == clWhite) byte |= 0x80u >> x;
         }
         out[y * PackedLevel::stride] = static_cast<std::uint8_t>(byte);

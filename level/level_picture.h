@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "level/level_state.h"
@@ -34,16 +33,12 @@ Bitmap blankLevel();
 // The 8 x 8 square of tile into cell (column, row).
 Rect drawCell(const Bitmap& sheet, Bitmap& level, int column, int row, std::int32_t tile);
 
-// The level picture at one bit a pixel, as the PNG writer deflates it: each
-// row a zero byte (PNG's row filter "none"), then 64 bytes, first pixel in
-// the high bit, white 1. Starts all white.
+// The level picture at one bit a pixel, as encodeBilevelPng takes it: 64
+// bytes a row, first pixel in the high bit, white 1. Starts all white.
 struct PackedLevel {
-    // From one row to the next: the filter byte and the pixels.
-    static constexpr int stride = 1 + levelWidthPixels / 8;
-    std::vector<std::uint8_t> bytes = whiteRows();
-
-private:
-    static std::vector<std::uint8_t> whiteRows();
+    static constexpr int stride = levelWidthPixels / 8;
+    std::vector<std::uint8_t> bytes =
+        std::vector<std::uint8_t>(std::size_t{stride} * levelHeightPixels, 0xFF);
 };
 
 // Many cells drawn from one sheet, as drawCell draws them: the tiles 0..255
@@ -52,30 +47,19 @@ private:
 class CellDrawer {
 public:
     explicit CellDrawer(const Bitmap& sheet);
-    // A whole 128 x 128 sheet already reduced, as reduceSheetBmp gives it.
-    explicit CellDrawer(std::vector<std::uint8_t> reducedSheet);
     Rect draw(Bitmap& level, int column, int row, std::int32_t tile) const;
     // The same square into the packed picture; a cell off the level draws nothing.
     void draw(PackedLevel& level, int column, int row, std::int32_t tile) const;
 
 private:
     bool reduced(const Rect& src) const;
-    // What the square's pixel at sheet (sx, sy) brings to level (lx, ly), inside the sheet or not.
-    Rgb sourcePixel(std::int64_t sx, std::int64_t sy, int lx, int ly) const;
 
-    // Null for a drawer made from reduced bits, whose sheet is those bits.
-    const Bitmap* sheet_;
+    const Bitmap& sheet_;
     int reducedWidth_ = 0;
     int reducedHeight_ = 0;
     // The reduced top-left of the sheet, one bit a pixel as in PackedLevel.
     std::vector<std::uint8_t> bits_;
 };
-
-// A sheet file read straight to CellDrawer's bits (rows of 16 bytes, first
-// pixel in the high bit, white 1) when it is what the built-in sheet is: a
-// BMP of 128 x 128 pixels at 4 bits a pixel, uncompressed, with its 16
-// colours. Empty for any other file, which the picture decoder reads.
-std::vector<std::uint8_t> reduceSheetBmp(std::span<const std::uint8_t> bmp);
 
 // The block of sheet tiles from first to second with its top-left tile on
 // cell (column, row); nothing when second lies left of or above first.

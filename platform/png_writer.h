@@ -15,10 +15,9 @@ namespace tuilage {
 // without pixels.
 std::vector<std::uint8_t> encodePng(const Bitmap& bitmap);
 
-// A black-and-white picture already at one bit a pixel (first pixel in the
-// high bit, white 1, rows padded to a byte), each row behind its filter byte,
-// 0 (none), as PNG stores it: written as encodePng writes the same picture,
-// without a copy of the rows.
-std::vector<std::uint8_t> encodeFilteredBilevelPng(int width, int height, std::span<const std::uint8_t> rows);
+// A black-and-white picture held at one bit a pixel (rows of (width + 7) / 8
+// bytes, first pixel in the high bit, white 1), written as encodePng writes
+// the same picture. Raises "Image PNG incorrecte" when bits is not that size.
+std::vector<std::uint8_t> encodeBilevelPng(int width, int height, std::span<const std::uint8_t> bits);
 
 }  // namespace tuilage

@@ -25,7 +25,7 @@ tuilage_install() {
 
 # What building and running the editor and the command-line tool needs (scripts/run).
 TUILAGE_BUILD_PACKAGES=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libspng-dev
-    fonts-liberation2 qt6-translations-l10n)
+    libdeflate-dev fonts-liberation2 qt6-translations-l10n)
 # What the tests add: GoogleTest, fuzzing, the real X server, the real assemblers, Python.
 TUILAGE_TEST_PACKAGES=(libgtest-dev clang xvfb xauth binutils-z80 sdcc pasmo z80asm libz80ex-dev python3)
 # The C arrays compiled by gcc, and the README's Makefiles run by make.

@@ -1,8 +1,8 @@
 // The core (platform/, level/, listing/) stays a plain C++ library: no file
 // of it includes Qt, the editor, the command-line tool, the Tiled map library
-// or a third-party format header, and the PNG library appears only in the PNG
-// codec files; no compression library at all (the PNG writer deflates on its
-// own). Every include line of the tree is checked, so adding one fails here.
+// or a third-party format header; the PNG library appears only in the PNG
+// codec files and libdeflate only in the PNG writer's. Every include line of
+// the tree is checked, so adding one fails here.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -47,6 +47,11 @@ bool isPngCodecFile(const std::string& file) {
     return startsWith(file, "platform/") && startsWith(fs::path(file).filename().string(), "png_");
 }
 
+// The PNG writer's files: the only ones that may use libdeflate.
+bool isPngWriterFile(const std::string& file) {
+    return file == "platform/png_writer.cpp" || file == "platform/png_writer.h";
+}
+
 // Why the include of name (as written between the brackets or quotes) may not
 // appear in file (a path from the source root), or nullopt when it may.
 std::optional<std::string> refusal(const std::string& file, const std::string& name) {
@@ -59,6 +64,10 @@ std::optional<std::string> refusal(const std::string& file, const std::string& n
         return "a test framework";
     }
     if (isFormatLibrary(name)) return "a third-party format library";
+    if (name == "libdeflate.h") {
+        if (isPngWriterFile(file)) return std::nullopt;
+        return "libdeflate outside the PNG writer";
+    }
     if (isCompressionLibrary(name)) return "a compression library";
     if (isPngLibrary(name)) {
         if (isPngCodecFile(file)) return std::nullopt;
@@ -123,7 +132,11 @@ TEST(CoreIncludes, RefusesWhatTheCoreMayNotUse) {
         {"level/a.cpp", "#include <zlib.h>\n#include <zstd.h>\n", 2},
         {"platform/png_codec.cpp", "#include <spng.h>\n", 0},
         {"platform/png_writer.cpp", "#include <zlib.h>\n", 1},
-        {"platform/deflate.cpp", "#include <zlib.h>\n#include <zconf.h>\n", 2},
+        {"platform/png_writer.cpp", "#include <libdeflate.h>\n", 0},
+        {"platform/png_writer.h", "#include <libdeflate.h>\n", 0},
+        {"platform/png_codec.cpp", "#include <libdeflate.h>\n", 1},
+        {"platform/bitmap.cpp", "#include <libdeflate.h>\n#include <zlib.h>\n", 2},
+        {"level/png_writer.cpp", "#include <libdeflate.h>\n", 1},
         {"platform/png_writer.cpp", "#include <png.h>\n", 0},
         {"platform/bmp_decoder.cpp", "#include <spng.h>\n", 1},
         {"level/png_thing.cpp", "#include <spng.h>\n", 1},
@@ -143,28 +156,57 @@ TEST(CoreIncludes, RefusesWhatTheCoreMayNotUse) {
               std::vector<std::string>{"platform/a.cpp:3: QString (Qt)"});
 }
 
+// The C++ sources under the folders, as paths from the source root.
+std::vector<std::string> sourceFiles(const fs::path& root, const std::vector<std::string>& folders) {
+    std::vector<std::string> files;
+    for (const std::string& folder : folders) {
+        if (!fs::is_directory(root / folder)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            const std::string extension = entry.path().extension().string();
+            if (entry.is_regular_file() && (extension == ".h" || extension == ".hpp" || extension == ".cpp" ||
+                                            extension == ".cc" || extension == ".inc")) {
+                files.push_back(fs::relative(entry.path(), root).generic_string());
+            }
+        }
+    }
+    return files;
+}
+
 TEST(CoreIncludes, NoCoreFileIncludesWhatItMayNotUse) {
     const fs::path root = TUILAGE_SOURCE_DIR;
     std::vector<std::string> refused;
-    int files = 0;
-    for (const std::string& layer : coreLayers) {
-        if (!fs::is_directory(root / layer)) continue;
-        for (const auto& entry : fs::recursive_directory_iterator(root / layer)) {
-            const std::string extension = entry.path().extension().string();
-            if (!entry.is_regular_file() ||
-                (extension != ".h" && extension != ".hpp" && extension != ".cpp" && extension != ".cc" &&
-                 extension != ".inc")) {
-                continue;
-            }
-            ++files;
-            const std::string file = fs::relative(entry.path(), root).generic_string();
-            for (const std::string& r : refusedIncludes(file, test::readBytes(entry.path())))
-                refused.push_back(r);
-        }
+    const std::vector<std::string> files = sourceFiles(root, coreLayers);
+    for (const std::string& file : files) {
+        for (const std::string& r : refusedIncludes(file, test::readBytes(root / file))) refused.push_back(r);
     }
     // The walk found the core at all: an empty one would pass for nothing.
     EXPECT_TRUE(fs::exists(root / "platform" / "bitmap.h")) << root;
-    EXPECT_GT(files, 0);
+    EXPECT_GT(files.size(), 0u);
+    EXPECT_EQ(refused, std::vector<std::string>{});
+}
+
+// Outside the core too, PNG files are compressed by the PNG writer alone.
+TEST(CoreIncludes, LibdeflateOnlyInThePngWriter) {
+    const fs::path root = TUILAGE_SOURCE_DIR;
+    const std::regex libdeflate(R"(^\s*#\s*include\s*[<"]libdeflate\.h[>"])");
+    std::vector<std::string> refused;
+    const std::vector<std::string> files = sourceFiles(
+        root,
+        {"platform", "level", "listing", "editor", "cli", "formats", "resources", "tests", "fuzz", "bench"});
+    for (const std::string& file : files) {
+        const std::string text = test::readBytes(root / file);
+        std::size_t start = 0;
+        for (int line = 1; start <= text.size(); ++line) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            if (std::regex_search(text.substr(start, end - start), libdeflate) &&
+                refusal(file, "libdeflate.h")) {
+                refused.push_back(file + ":" + std::to_string(line));
+            }
+            start = end + 1;
+        }
+    }
+    EXPECT_GT(files.size(), 0u);
     EXPECT_EQ(refused, std::vector<std::string>{});
 }
 

@@ -100,7 +100,8 @@ TEST(LevelPicture, TileAcrossTheSheetEdgeMixesSheetAndCheckerboard) {
 }
 
 // Every cell drawn by drawer, into a bitmap and into the packed picture, as
-// drawCell draws it from sheet: in range, out of range, off the level.
+// drawCell draws it from sheet: in range, out of range, off the level, and
+// every tile of the sheet one to a cell.
 void expectDrawsAsDrawCell(const CellDrawer& drawer, const Bitmap& sheet, const std::string& what) {
     const std::int32_t tiles[] = {-300, -17, -5, -1, 0, 17, 255, 256, 300, 999};
     const std::pair<int, int> cells[] = {{0, 0}, {5, 7}, {63, 31}, {-1, 0}, {64, 31}, {0, 32}};
@@ -116,23 +117,22 @@ void expectDrawsAsDrawCell(const CellDrawer& drawer, const Bitmap& sheet, const 
                 << what << " tile " << tile << " at " << column << "," << row;
         }
     }
-    // Every tile of the sheet in the packed picture too, one to a cell.
-    Bitmap allExpected(512, 256, clWhite);
+    EXPECT_EQ(drawn, expected) << what;
+    Bitmap allExpected(512, 256, clWhite), allDrawn(512, 256, clWhite);
     PackedLevel allPacked;
     for (int tile = 0; tile < 256; ++tile) {
         drawCell(sheet, allExpected, tile % 64, tile / 64, tile);
+        drawer.draw(allDrawn, tile % 64, tile / 64, tile);
         drawer.draw(allPacked, tile % 64, tile / 64, tile);
     }
-    EXPECT_EQ(drawn, expected) << what;
+    EXPECT_EQ(allDrawn, allExpected) << what;
     int wrongBits = 0;
     for (const auto& [picture, bits] : {std::pair{&expected, &packed}, std::pair{&allExpected, &allPacked}}) {
         for (int y = 0; y < 256; ++y) {
             for (int x = 0; x < 512; ++x) {
-                const bool white = (bits->bytes[y * PackedLevel::stride + 1 + x / 8] >> (7 - x % 8)) & 1;
+                const bool white = (bits->bytes[y * PackedLevel::stride + x / 8] >> (7 - x % 8)) & 1;
                 wrongBits += white != (picture->readPixel(x, y) == clWhite);
             }
-            // No cell, on the level or off it, reaches a row's filter byte.
-            wrongBits += bits->bytes[y * PackedLevel::stride] != 0;
         }
     }
     EXPECT_EQ(wrongBits, 0) << what;
@@ -148,96 +148,13 @@ TEST(LevelPicture, CellDrawerDrawsWhatDrawCellDraws) {
     big.setPixel(60, 500, clWhite);  // inside tile 999, beyond the first 256
     const Bitmap small(12, 12, clRed);
     const Bitmap none;
-    const std::pair<const Bitmap*, const char*> sheets[] = {
-        {&coloured, "coloured"}, {&big, "big"}, {&small, "small"}, {&none, "none"}};
+    const Bitmap builtIn = decodeBmp(defaultSheetBmp());
+    const std::pair<const Bitmap*, const char*> sheets[] = {{&coloured, "coloured"},
+                                                            {&big, "big"},
+                                                            {&small, "small"},
+                                                            {&none, "none"},
+                                                            {&builtIn, "built-in sheet"}};
     for (const auto& [sheet, what] : sheets) expectDrawsAsDrawCell(CellDrawer(*sheet), *sheet, what);
-}
-
-// A BMP file of 128 x 128 pixels at 4 bits a pixel, as the built-in sheet is stored.
-struct SheetBmp {
-    bool topDown = false;
-    std::uint32_t coloursUsed = 0;
-    std::uint16_t bitCount = 4;
-    std::uint32_t compression = 0;
-    std::int32_t width = 128;
-    std::size_t cut = 0;  // bytes missing at the end
-
-    std::vector<std::uint8_t> bytes() const {
-        std::vector<std::uint8_t> b;
-        const auto put = [&b](std::uint32_t v, int n) {
-            for (int i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-        };
-        const std::uint32_t pixelsAt = 14 + 40 + 16 * 4, size = pixelsAt + 64 * 128;
-        b.push_back('B');
-        b.push_back('M');
-        put(size, 4);
-        put(0, 4);
-        put(pixelsAt, 4);
-        put(40, 4);
-        put(static_cast<std::uint32_t>(width), 4);
-        put(static_cast<std::uint32_t>(topDown ? -128 : 128), 4);
-        put(1, 2);
-        put(bitCount, 2);
-        put(compression, 4);
-        put(64 * 128, 4);
-        put(3780, 4);
-        put(3780, 4);
-        put(coloursUsed, 4);
-        put(0, 4);
-        // Colours on both sides of the luminance threshold, and a fourth byte that is ignored.
-        const Rgb palette[16] = {clBlack,
-                                 clWhite,
-                                 clRed,
-                                 clGreen,
-                                 clBlue,
-                                 rgb(128, 128, 128),
-                                 rgb(127, 127, 127),
-                                 rgb(255, 255, 0),
-                                 rgb(0, 255, 255),
-                                 rgb(255, 0, 255),
-                                 rgb(0, 255, 0),
-                                 rgb(0, 128, 128),
-                                 rgb(192, 192, 192),
-                                 rgb(10, 200, 90),
-                                 rgb(250, 30, 200),
-                                 rgb(90, 90, 255)};
-        for (const Rgb c : palette) put(c | 0x5A000000u, 4);
-        for (int y = 0; y < 128; ++y)
-            for (int x = 0; x < 64; ++x)
-                b.push_back(static_cast<std::uint8_t>((x * 7 + y * 13 + x * y) & 0xFF));
-        b.resize(b.size() - cut);
-        return b;
-    }
-};
-
-// The built-in sheet, and files like it, read straight to bits draw what the decoded picture draws.
-TEST(LevelPicture, SheetBmpReadToBitsDrawsWhatItsPictureDraws) {
-    const std::pair<std::vector<std::uint8_t>, const char*> files[] = {
-        {std::vector<std::uint8_t>(defaultSheetBmp().begin(), defaultSheetBmp().end()), "built-in sheet"},
-        {SheetBmp{}.bytes(), "bottom-up"},
-        {SheetBmp{.topDown = true}.bytes(), "top-down"},
-        {SheetBmp{.coloursUsed = 16}.bytes(), "16 colours named"},
-    };
-    for (const auto& [file, what] : files) {
-        std::vector<std::uint8_t> bits = reduceSheetBmp(file);
-        ASSERT_EQ(bits.size(), 16u * 128) << what;
-        expectDrawsAsDrawCell(CellDrawer(std::move(bits)), decodeBmp(file), what);
-    }
-}
-
-// Anything else is left to the picture decoder.
-TEST(LevelPicture, OtherFilesAreNotReadToBits) {
-    const std::pair<std::vector<std::uint8_t>, const char*> files[] = {
-        {SheetBmp{.coloursUsed = 8}.bytes(), "8 colours"},
-        {SheetBmp{.bitCount = 8}.bytes(), "8 bits a pixel"},
-        {SheetBmp{.compression = 2}.bytes(), "run-length compressed"},
-        {SheetBmp{.width = 64}.bytes(), "64 pixels wide"},
-        {SheetBmp{.cut = 1}.bytes(), "last byte missing"},
-        {SheetBmp{.cut = 64 * 128 + 30}.bytes(), "cut in its colours"},
-        {std::vector<std::uint8_t>(blankLevelBmp().begin(), blankLevelBmp().end()), "the blank level"},
-        {{}, "empty"},
-    };
-    for (const auto& [file, what] : files) EXPECT_TRUE(reduceSheetBmp(file).empty()) << what;
 }
 
 TEST(LevelPicture, BlankLevelIsTheStoredOne) { EXPECT_EQ(blankLevel(), decodeBmp(blankLevelBmp())); }

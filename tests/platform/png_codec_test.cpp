@@ -271,23 +271,20 @@ TEST(PngEncode, RoundTripsInItsTwoFormats) {
     }
 }
 
-// Rows already packed are written as encodePng writes the same picture.
-TEST(PngEncode, PackedRowsGiveTheSameFile) {
+// Rows already at one bit a pixel are written as encodePng writes the same picture.
+TEST(PngEncode, PackedBitsGiveTheSameFile) {
     const Bitmap picture = patterned(11, 3, true);
-    std::vector<std::uint8_t> rows(2 * 3, 0);
+    std::vector<std::uint8_t> bits(2 * 3, 0);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 11; ++x)
-            if (picture.readPixel(x, y) == clWhite) rows[y * 2 + x / 8] |= 0x80 >> (x % 8);
-    // The rows behind their filter byte, as the writer takes them.
-    std::vector<std::uint8_t> filtered;
-    for (int y = 0; y < 3; ++y) filtered.insert(filtered.end(), {0, rows[y * 2], rows[y * 2 + 1]});
-    EXPECT_EQ(encodeFilteredBilevelPng(11, 3, filtered), encodePng(picture));
-    EXPECT_THROW(encodeFilteredBilevelPng(0, 3, {}), Error);
-    EXPECT_THROW(encodeFilteredBilevelPng(11, 3, rows), Error);
-    EXPECT_THROW(encodeFilteredBilevelPng(11, 4, filtered), Error);
-    // A row with another filter would be read as differences from the row before.
-    filtered[3] = 2;
-    EXPECT_THROW(encodeFilteredBilevelPng(11, 3, filtered), Error);
+            if (picture.readPixel(x, y) == clWhite) bits[y * 2 + x / 8] |= 0x80 >> (x % 8);
+    EXPECT_EQ(encodeBilevelPng(11, 3, bits), encodePng(picture));
+    // The bits past the width are no pixels: the file is the same whatever they hold.
+    for (int y = 0; y < 3; ++y) bits[y * 2 + 1] |= 0x1F;
+    EXPECT_EQ(encodeBilevelPng(11, 3, bits), encodePng(picture));
+    EXPECT_THROW(encodeBilevelPng(0, 3, {}), Error);
+    EXPECT_THROW(encodeBilevelPng(11, 4, bits), Error);
+    EXPECT_THROW(encodeBilevelPng(16, 3, std::vector<std::uint8_t>(5)), Error);
 }
 
 TEST(PngEncode, RefusesAPictureWithoutPixels) { EXPECT_THROW(encodePng(Bitmap()), Error); }
