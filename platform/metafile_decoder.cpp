@@ -19,13 +19,10 @@ namespace {
 
 // numerator / denominator rounded to nearest, cut to 0..maxSide; a negative
 // extent (a flipped frame) gives 0.
-// Without std::round, so that tuilage-asm needs no maths library: between
-// the two cuts, q + 0.5 truncated is q rounded half away from zero.
 int pixelsFrom(double numerator, double denominator) {
     const double q = numerator / denominator;
-    if (!(q >= 0.5)) return 0;
-    if (q >= Bitmap::maxSide - 0.5) return Bitmap::maxSide;
-    return static_cast<int>(q + 0.5);
+    if (!(q > 0)) return 0;
+    return static_cast<int>(std::min(std::round(q), double{Bitmap::maxSide}));
 }
 
 constexpr std::uint32_t emrHeader = 1;
