@@ -3,10 +3,6 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace tuilage {
 
 namespace {
@@ -17,53 +13,21 @@ bool insidePicture(const Bitmap& picture, int column, int row) {
     return (column + 1) * tileSize <= picture.width() && (row + 1) * tileSize <= picture.height();
 }
 
-// The bits of a cell row's black pixels, and whether any pixel is neither
-// black nor white (c + 1 keeps no bit of 1..23 only for 0 and 0xFFFFFF).
-// Without branches: a load reads every cell twice, and its pixels are random
-// enough to make each test a wrong guess half the time.
-#if defined(__SSE2__)
-struct RowReader {
-    __m128i other = _mm_setzero_si128();
-    std::uint32_t blackBits(const Rgb* line) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 4));
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i one = _mm_set1_epi32(1);
-        const __m128i colour = _mm_set1_epi32(0x00FFFFFE);
-        other = _mm_or_si128(other, _mm_and_si128(_mm_add_epi32(a, one), colour));
-        other = _mm_or_si128(other, _mm_and_si128(_mm_add_epi32(b, one), colour));
-        other = _mm_or_si128(other, _mm_or_si128(_mm_srli_epi32(a, 24), _mm_srli_epi32(b, 24)));
-        const int low = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, zero)));
-        const int high = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(b, zero)));
-        return static_cast<std::uint32_t>(low | high << 4);
-    }
-    bool exact() const { return _mm_movemask_epi8(_mm_cmpeq_epi8(other, _mm_setzero_si128())) != 0xFFFF; }
-};
-#else
-struct RowReader {
-    std::uint32_t other = 0;
-    std::uint32_t blackBits(const Rgb* line) {
-        std::uint32_t bits = 0;
-        for (int x = 0; x < tileSize; ++x) {
-            const Rgb c = line[x];
-            bits |= static_cast<std::uint32_t>(c == clBlack) << x;
-            other |= ((c + 1u) & 0x00FFFFFEu) | (c >> 24);
-        }
-        return bits;
-    }
-    bool exact() const { return other != 0; }
-};
-#endif
-
+// A cell of only black and white pixels is kept as the bits of its black
+// ones; any other colour keeps every pixel as it is.
 CellPixels readCell(const Bitmap& picture, int column, int row) {
-    static_assert(tileSize == 8 && clBlack == 0 && clWhite == 0x00FFFFFFu);
+    static_assert(tileSize * tileSize == 64);
     CellPixels cell;
-    RowReader reader;
+    bool coloured = false;
     for (int y = 0; y < tileSize; ++y) {
         const Rgb* line = picture.row(row * tileSize + y) + column * tileSize;
-        cell.black |= std::uint64_t{reader.blackBits(line)} << (y * tileSize);
+        for (int x = 0; x < tileSize; ++x) {
+            const Rgb c = line[x];
+            cell.black |= std::uint64_t{c == clBlack} << (y * tileSize + x);
+            coloured |= c != clBlack && c != clWhite;
+        }
     }
-    if (reader.exact()) {
+    if (coloured) {
         cell.black = 0;
         cell.exact.reserve(cellPixelCount);
         for (int y = 0; y < tileSize; ++y) {
