@@ -36,7 +36,7 @@ void appendEntry(std::string& out, std::string_view head, std::size_t column, st
 
 std::string optionHead(const Option& option) {
     std::string head(option.name);
-    if (!option.valueName.empty()) head += " " + std::string(option.valueName);
+    if (!option.valueName.empty()) head.append(" ").append(option.valueName);
     return head;
 }
 

@@ -13,7 +13,9 @@ std::string formatField(std::int32_t value) {
     // "-" and two digits keeps a negative number inside its three characters.
     if (value < 0 && value >= -99) {
         const std::string digits = std::to_string(-value);
-        return "-" + std::string(2 - digits.size(), '0') + digits;
+        std::string field = "-";
+        field.append(2 - digits.size(), '0').append(digits);
+        return field;
     }
     return std::to_string(value);
 }
