@@ -13,8 +13,7 @@ std::vector<std::string> splitLines(std::string_view text) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        // One test for the printable characters that make up most of a line.
-        if (static_cast<unsigned char>(c) > '\r' || (c != '\r' && c != '\n')) continue;
+        if (c != '\r' && c != '\n') continue;
         lines.emplace_back(text.substr(start, i - start));
         if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         start = i + 1;
