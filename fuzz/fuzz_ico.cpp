@@ -1,21 +1,17 @@
-// Any bytes as an icon file, and as a bare icon image: refused with the icon
-// text or decoded, nothing else escapes, nothing crashes or hangs.
+// Any bytes as an icon file, and as a bare icon image, from memory and from a
+// file: refused with the icon text or decoded, the same both ways, nothing
+// else escapes, nothing crashes or hangs.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "fuzz/both_ways.h"
 #include "platform/decoders.h"
-#include "platform/error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
-    try {
-        tuilage::decodeIco(bytes);
-    } catch (const tuilage::Error&) {
-    }
-    try {
-        tuilage::decodeIconDib(bytes);
-    } catch (const tuilage::Error&) {
-    }
+    tuilage::fuzz::decodeBothWays(bytes, [](const tuilage::ByteSource& b) { return tuilage::decodeIco(b); });
+    tuilage::fuzz::decodeBothWays(bytes,
+                                  [](const tuilage::ByteSource& b) { return tuilage::decodeIconDib(b); });
     return 0;
 }

@@ -1,20 +1,23 @@
 // Fuzz target for the WMF header reader: any bytes either give a size within
-// the bitmap limits or raise the platform error.
+// the bitmap limits or raise the platform error, the same from memory and
+// from a file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <utility>
 
+#include "fuzz/both_ways.h"
 #include "platform/decoders.h"
-#include "platform/error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    try {
-        const tuilage::MetafileSize s = tuilage::decodeWmf(std::span<const std::uint8_t>(data, size));
-        if (s.width < 0 || s.height < 0 || s.width > tuilage::Bitmap::maxSide ||
-            s.height > tuilage::Bitmap::maxSide)
-            std::abort();
-    } catch (const tuilage::Error&) {
-    }
+    const auto s = tuilage::fuzz::decodeBothWays(std::span<const std::uint8_t>(data, size),
+                                                 [](const tuilage::ByteSource& b) {
+                                                     const tuilage::MetafileSize m = tuilage::decodeWmf(b);
+                                                     return std::pair(m.width, m.height);
+                                                 });
+    if (s && (s->first < 0 || s->second < 0 || s->first > tuilage::Bitmap::maxSide ||
+              s->second > tuilage::Bitmap::maxSide))
+        std::abort();
     return 0;
 }

@@ -39,6 +39,7 @@ public:
     // Largest picture any decoder may produce, and its pixel budget.
     static constexpr int maxSide = 16384;
     static constexpr std::uint64_t maxPixelBytes = std::uint64_t{256} << 20;
+    static constexpr std::uint64_t maxPixels = maxPixelBytes / sizeof(Rgb);
 
     Bitmap() = default;
     // Width and height within 0..maxSide (callers check before asking).

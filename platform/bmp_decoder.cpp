@@ -10,9 +10,9 @@
 
 namespace tuilage {
 
-Bitmap decodeBmp(std::span<const std::uint8_t> bytes) {
+Bitmap decodeBmp(const ByteSource& bytes) {
     constexpr std::size_t fileHeaderSize = 14;
-    if (bytes.empty()) return Bitmap();
+    if (bytes.size() == 0) return Bitmap();
     const ByteReader file(bytes, msg::streamReadError);
     file.need(0, fileHeaderSize);
     if (file.u8(0) != 'B' || file.u8(1) != 'M') throw Error(std::string(msg::badBitmap));

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/byte_reader.h"
+#include "platform/decoders.h"
 #include "platform/error.h"
-#include "platform/file_io.h"
 
 namespace tuilage::dib {
 
@@ -32,9 +32,6 @@ void unpackIndexed(std::span<const std::uint8_t> p, int width, const std::array<
     const unsigned byte = p[whole];
     for (int k = 0; k < rest; ++k) row[k] = palette[(byte >> (8 - bits * (k + 1))) & valueMask];
 }
-
-// How much of a big file's rows is read before it is given back.
-constexpr std::uint64_t releaseStepBytes = std::uint64_t{8} << 20;
 
 constexpr std::uint32_t biRgb = 0;
 constexpr std::uint32_t biRle8 = 1;
@@ -186,9 +183,10 @@ void Reader::readHeader() {
         topDown_ = true;
         height = -height;
     }
-    if (width <= 0 || height <= 0 || width > Bitmap::maxSide || height > Bitmap::maxSide) invalid();
-    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4 > Bitmap::maxPixelBytes) {
-        invalid();
+    if (width <= 0 || height <= 0) invalid();
+    if (overPixelCaps(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height))) {
+        throw PictureTooLarge(texts_.invalid, static_cast<std::uint64_t>(width),
+                              static_cast<std::uint64_t>(height));
     }
     width_ = static_cast<int>(width);
     height_ = static_cast<int>(height);
@@ -284,14 +282,8 @@ void Reader::decodeRows(Decoded& out) {
     Bitmap bitmap(width_, height_, clBlack);
     if (keepAlpha) out.alpha.assign(static_cast<std::size_t>(width_) * height_, 0);
 
-    // A file as big as a map is given back to the system as its rows are done with.
-    const bool release = fileSize() > mapThresholdBytes;
-    std::uint64_t released = start;
+    // Rows in file order, so that a file is read front to back a window at a time.
     for (int r = 0; r < height_; ++r) {
-        if (release && start + stride * r - released >= releaseStepBytes) {
-            releaseBytes(bytes_.span(released, start + stride * r - released));
-            released = start + stride * r;
-        }
         const std::span<const std::uint8_t> p = bytes_.span(start + stride * r, used);
         const int y = topDown_ ? r : height_ - 1 - r;
         Rgb* row = bitmap.row(y);

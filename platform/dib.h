@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/bitmap.h"
+#include "platform/byte_reader.h"
 
 namespace tuilage::dib {
 
@@ -20,7 +21,7 @@ struct Texts {
 };
 
 struct Source {
-    std::span<const std::uint8_t> bytes;
+    ByteSource bytes;
     // Offset of the info header within bytes.
     std::size_t infoStart = 0;
     // A bitmap file's bfOffBits; without it the pixels follow the colour table.
@@ -45,7 +46,8 @@ struct Size {
     int bitCount = 0;
 };
 
-// The info header alone, checked as decode checks it.
+// The info header alone, checked as decode checks it. A size over the pixel
+// caps raises PictureTooLarge with the invalid text.
 Size readSize(const Source& source, const Texts& texts);
 
 // Unset pixels of a run-length picture are its first colour-table entry,

@@ -1,76 +1,66 @@
-// Whole-file reads with a size cap and safe whole-file writes: the two ways
-// the program touches a user's file.
+// Capped reads of user files and safe whole-file writes: the two ways the
+// program touches a user's file (files are read, never mapped).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tuilage {
 
-// notRegular: only from readRegularFileCapped, a path that names a FIFO, a
-// device, a socket or a folder.
+// notRegular: only from a read of regular files alone, a path that names a
+// FIFO, a device, a socket or a folder.
 enum class ReadResult { ok, cannotOpen, tooLarge, notRegular };
+
+// Which files a read by path takes. any: as cat reads them, a FIFO waiting
+// for its writer and read to the end of the data (a pipeline's input);
+// regularOnly: opened without blocking and read only when a regular file,
+// anything else refused at once with notRegular, so that no such path can
+// make the program wait (a path from a file's content, or the window's).
+enum class FileKinds { any, regularOnly };
 
 // Reads at most maxBytes bytes of path into out. A path that cannot be opened
 // or read (missing, a folder, no permission) gives cannotOpen; a regular file
 // whose size is over maxBytes gives tooLarge before any byte is read, and any
 // other file that holds more (one that never ends) after maxBytes + 1 bytes.
-// FIFOs are read as cat reads them: the open waits for a writer and the read
-// ends only at the end of the data. "-" is not special here.
-ReadResult readFileCapped(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out);
+// "-" is not special here.
+ReadResult readFileCapped(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out,
+                          FileKinds kinds = FileKinds::any);
 
-// The same for a path that comes from a file's content rather than from the
-// user (a map's tileset or image): opened without blocking and read only when
-// it is a regular file, so that no such path can make the program wait on a
-// FIFO or a device; anything else gives notRegular at once.
+// The same with FileKinds::regularOnly.
 ReadResult readRegularFileCapped(const std::string& path, std::size_t maxBytes,
                                  std::vector<std::uint8_t>& out);
 
 // Same for an already open descriptor (standard input), also a non-blocking one.
 ReadResult readDescriptorCapped(int fd, std::size_t maxBytes, std::vector<std::uint8_t>& out);
 
-// A file's bytes for decoding: a big regular file is mapped read-only, so that
-// holding it costs no memory of its own; anything else is read.
-class FileView {
+// A file opened for reading by path, with its kind and (for a regular file)
+// its size when opened; closed with the object.
+class InputFile {
 public:
-    FileView() = default;
-    FileView(FileView&& other) noexcept;
-    FileView& operator=(FileView&& other) noexcept;
-    FileView(const FileView&) = delete;
-    FileView& operator=(const FileView&) = delete;
-    ~FileView();
+    InputFile() = default;
+    InputFile(InputFile&& other) noexcept;
+    InputFile& operator=(InputFile&& other) noexcept;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile();
 
-    std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
-    bool mapped() const { return mapped_; }
+    int fd() const { return fd_; }
+    bool regular() const { return regular_; }
+    std::uint64_t size() const { return size_; }
 
 private:
-    friend ReadResult viewFile(const std::string& path, std::size_t maxReadBytes, FileView& out);
-    void reset();
-
-    const std::uint8_t* data_ = nullptr;
-    std::size_t size_ = 0;
-    bool mapped_ = false;
-    std::vector<std::uint8_t> copy_;
+    friend ReadResult openInputFile(const std::string& path, FileKinds kinds, InputFile& out);
+    int fd_ = -1;
+    bool regular_ = false;
+    std::uint64_t size_ = 0;
 };
 
-// Tells the system that bytes will not be read again: the pages of a mapped
-// file they lie on leave this process (the page cache keeps them), other
-// memory is at most swapped out; nothing is lost. A decoder going through a
-// big file calls it on what it has done with, so that the file and the
-// decoded pixels are never held at once.
-void releaseBytes(std::span<const std::uint8_t> bytes);
-
-// Regular files over this size are mapped rather than read.
-inline constexpr std::size_t mapThresholdBytes = std::size_t{16} << 20;
-
-// Views path: a regular file of any size (mapped when over mapThresholdBytes);
-// a FIFO, a device or a file whose size the system does not tell is read
-// with readFileCapped's rules and maxReadBytes as the cap.
-ReadResult viewFile(const std::string& path, std::size_t maxReadBytes, FileView& out);
+// Opens path as readFileCapped does for kinds (a folder cannot be opened):
+// ok, cannotOpen or notRegular, before any byte is read.
+ReadResult openInputFile(const std::string& path, FileKinds kinds, InputFile& out);
 
 // What a program can undo when a signal ends a save half-way. Each is called
 // from the saving thread just before the state it tells of begins, and again

@@ -1,19 +1,18 @@
 // Capped reads of user files over POSIX descriptors: a regular file's size is
 // checked before any byte is read, a FIFO or a pipe is read to its end.
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "platform/descriptor.h"
 #include "platform/file_io.h"
 
 namespace tuilage {
 
-using detail::Descriptor;
 using detail::waitFor;
 
 ReadResult readDescriptorCapped(int fd, std::size_t maxBytes, std::vector<std::uint8_t>& out) {
@@ -48,106 +47,52 @@ ReadResult readDescriptorCapped(int fd, std::size_t maxBytes, std::vector<std::u
     return ReadResult::ok;
 }
 
-namespace {
+InputFile::InputFile(InputFile&& other) noexcept { *this = std::move(other); }
 
-// Opens path for reading as cat does (a FIFO waits for its writer); a folder cannot be read.
-Descriptor openForReading(const std::string& path, struct stat& st) {
-    if (path.empty()) return Descriptor();
-    int fd = -1;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
-    Descriptor descriptor(fd);
-    if (!descriptor.valid() || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return Descriptor();
-    return descriptor;
-}
-
-}  // namespace
-
-ReadResult readFileCapped(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out) {
-    struct stat st {};
-    const Descriptor fd = openForReading(path, st);
-    if (!fd.valid()) return ReadResult::cannotOpen;
-    if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > maxBytes) return ReadResult::tooLarge;
-    return readDescriptorCapped(fd.get(), maxBytes, out);
-}
-
-ReadResult readRegularFileCapped(const std::string& path, std::size_t maxBytes,
-                                 std::vector<std::uint8_t>& out) {
-    if (path.empty()) return ReadResult::cannotOpen;
-    int fd = -1;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
-    const Descriptor descriptor(fd);
-    struct stat st {};
-    if (!descriptor.valid() || ::fstat(fd, &st) != 0) return ReadResult::cannotOpen;
-    if (!S_ISREG(st.st_mode)) return ReadResult::notRegular;
-    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return ReadResult::tooLarge;
-    return readDescriptorCapped(fd, maxBytes, out);
-}
-
-FileView::FileView(FileView&& other) noexcept { *this = std::move(other); }
-
-FileView& FileView::operator=(FileView&& other) noexcept {
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
     if (this != &other) {
-        reset();
-        copy_ = std::move(other.copy_);
-        mapped_ = other.mapped_;
-        data_ = mapped_ ? other.data_ : copy_.data();
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        regular_ = other.regular_;
         size_ = other.size_;
-        other.data_ = nullptr;
-        other.size_ = 0;
-        other.mapped_ = false;
     }
     return *this;
 }
 
-FileView::~FileView() { reset(); }
-
-void FileView::reset() {
-    if (mapped_) ::munmap(const_cast<std::uint8_t*>(data_), size_);
-    copy_.clear();
-    data_ = nullptr;
-    size_ = 0;
-    mapped_ = false;
+InputFile::~InputFile() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
-void releaseBytes(std::span<const std::uint8_t> bytes) {
-    // Whole pages inside the bytes only: a page shared with bytes still in use stays.
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto begin = (reinterpret_cast<std::uintptr_t>(bytes.data()) + page - 1) / page * page;
-    const auto end = (reinterpret_cast<std::uintptr_t>(bytes.data()) + bytes.size()) / page * page;
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_PAGEOUT);
-}
-
-ReadResult viewFile(const std::string& path, std::size_t maxReadBytes, FileView& out) {
+ReadResult openInputFile(const std::string& path, FileKinds kinds, InputFile& out) {
+    if (path.empty()) return ReadResult::cannotOpen;
+    // Without blocking, a FIFO opens at once; a regular file reads the same either way.
+    const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | (kinds == FileKinds::regularOnly ? O_NONBLOCK : 0);
+    InputFile file;
+    do {
+        file.fd_ = ::open(path.c_str(), flags);
+    } while (file.fd_ < 0 && errno == EINTR);
     struct stat st {};
-    const Descriptor fd = openForReading(path, st);
-    if (!fd.valid()) return ReadResult::cannotOpen;
-    FileView view;
-    if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > mapThresholdBytes &&
-        static_cast<std::uint64_t>(st.st_size) <= SIZE_MAX) {
-        const auto size = static_cast<std::size_t>(st.st_size);
-        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
-        if (map != MAP_FAILED) {
-            view.data_ = static_cast<const std::uint8_t*>(map);
-            view.size_ = size;
-            view.mapped_ = true;
-            out = std::move(view);
-            return ReadResult::ok;
-        }
-    }
-    // Small files, and whatever cannot be mapped, are read (a regular file of any size too).
-    const std::size_t cap = S_ISREG(st.st_mode)
-                                ? std::max<std::size_t>(maxReadBytes, static_cast<std::size_t>(st.st_size))
-                                : maxReadBytes;
-    const ReadResult result = readDescriptorCapped(fd.get(), cap, view.copy_);
-    if (result != ReadResult::ok) return result;
-    view.data_ = view.copy_.data();
-    view.size_ = view.copy_.size();
-    out = std::move(view);
+    if (file.fd_ < 0 || ::fstat(file.fd_, &st) != 0) return ReadResult::cannotOpen;
+    const bool regular = S_ISREG(st.st_mode);
+    if (kinds == FileKinds::regularOnly && !regular) return ReadResult::notRegular;
+    if (S_ISDIR(st.st_mode)) return ReadResult::cannotOpen;
+    file.regular_ = regular;
+    file.size_ = regular && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    out = std::move(file);
     return ReadResult::ok;
+}
+
+ReadResult readFileCapped(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out,
+                          FileKinds kinds) {
+    InputFile file;
+    if (const ReadResult opened = openInputFile(path, kinds, file); opened != ReadResult::ok) return opened;
+    if (file.regular() && file.size() > maxBytes) return ReadResult::tooLarge;
+    return readDescriptorCapped(file.fd(), maxBytes, out);
+}
+
+ReadResult readRegularFileCapped(const std::string& path, std::size_t maxBytes,
+                                 std::vector<std::uint8_t>& out) {
+    return readFileCapped(path, maxBytes, out, FileKinds::regularOnly);
 }
 
 }  // namespace tuilage

@@ -2,6 +2,7 @@
 // its DIB or PNG pixels with their transparency over white.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,16 @@ struct Candidate {
     int bitCount = 0;
 };
 
-Candidate describe(std::span<const std::uint8_t> image) {
-    if (hasPngSignature(image)) {
-        const std::optional<PngHeader> header = readPngHeader(image);
+// The first bytes of an entry: room for a PNG's signature and header chunk.
+constexpr std::uint64_t entryHeadBytes = 33;
+
+bool isPng(const ByteReader& image) { return image.holds(0, 8) && hasPngSignature(image.span(0, 8)); }
+
+Candidate describe(const ByteSource& bytes) {
+    const ByteReader image(bytes, msg::badIcon);
+    if (isPng(image)) {
+        const std::optional<PngHeader> header =
+            readPngHeader(image.span(0, std::min(image.size(), entryHeadBytes)));
         if (!header) failIcon();
         constexpr std::array<int, 7> channels = {1, 0, 3, 1, 2, 0, 4};
         const unsigned colourType = header->colourType;
@@ -43,7 +51,7 @@ Candidate describe(std::span<const std::uint8_t> image) {
         return {std::uint64_t{header->width} * header->height, header->bitDepth * channels[colourType]};
     }
     dib::Source source;
-    source.bytes = image;
+    source.bytes = bytes;
     source.icon = true;
     const dib::Size size = dib::readSize(source, iconTexts);
     return {static_cast<std::uint64_t>(size.width) * static_cast<std::uint64_t>(size.height), size.bitCount};
@@ -51,7 +59,7 @@ Candidate describe(std::span<const std::uint8_t> image) {
 
 }  // namespace
 
-Bitmap decodeIconDib(std::span<const std::uint8_t> bytes) {
+Bitmap decodeIconDib(const ByteSource& bytes) {
     dib::Source source;
     source.bytes = bytes;
     source.icon = true;
@@ -90,28 +98,40 @@ Bitmap decodeIconDib(std::span<const std::uint8_t> bytes) {
     return bitmap;
 }
 
-Bitmap decodeIco(std::span<const std::uint8_t> bytes) {
+Bitmap decodeIco(const ByteSource& bytes) {
     const ByteReader file(bytes, msg::badIcon);
     const std::uint32_t reserved = file.u16(0);
     const std::uint32_t type = file.u16(2);
     const std::uint32_t count = file.u16(4);
     if (reserved != 0 || type != 1 || count == 0) failIcon();
-    file.need(dirHeaderSize, std::uint64_t{count} * dirEntrySize);
 
     // Every entry that can be described, largest first (then deepest, then first listed).
     struct Entry {
-        std::span<const std::uint8_t> image;
+        ByteSource image;
         Candidate candidate;
     };
     std::vector<Entry> entries;
+    // The size of the largest entry over the pixel caps, for the error when no other one shows.
+    std::optional<PictureTooLarge> tooLarge;
+    auto noteTooLarge = [&tooLarge](const PictureTooLarge& e) {
+        if (!tooLarge || e.width() * e.height() > tooLarge->width() * tooLarge->height()) {
+            tooLarge.emplace(msg::badIcon, e.width(), e.height());
+        }
+    };
+    // The directory is read whole first: the entries' own reads go elsewhere in the file.
+    const ByteReader directory = file.sub(dirHeaderSize, std::uint64_t{count} * dirEntrySize);
+    const std::span<const std::uint8_t> table = directory.span(0, directory.size());
+    const ByteReader fields(table, msg::badIcon);
     for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint64_t entry = dirHeaderSize + std::uint64_t{i} * dirEntrySize;
-        const std::uint64_t length = file.u32(entry + 8);
-        const std::uint64_t offset = file.u32(entry + 12);
+        const std::uint64_t entry = std::uint64_t{i} * dirEntrySize;
+        const std::uint64_t length = fields.u32(entry + 8);
+        const std::uint64_t offset = fields.u32(entry + 12);
         if (length == 0 || !file.holds(offset, length)) continue;
-        const auto image = file.span(offset, length);
+        const ByteSource image = bytes.window(offset, length);
         try {
             entries.push_back({image, describe(image)});
+        } catch (const PictureTooLarge& e) {
+            noteTooLarge(e);
         } catch (const Error&) {
             // A broken entry is passed over; another one may still show.
         }
@@ -126,11 +146,15 @@ Bitmap decodeIco(std::span<const std::uint8_t> bytes) {
     for (const Entry& entry : entries) {
         if (tries++ == maxTries) break;
         try {
-            return hasPngSignature(entry.image) ? decodePng(entry.image) : decodeIconDib(entry.image);
+            return isPng(ByteReader(entry.image, msg::badIcon)) ? decodePng(entry.image)
+                                                                : decodeIconDib(entry.image);
+        } catch (const PictureTooLarge& e) {
+            noteTooLarge(e);
         } catch (const Error&) {
             // The next largest.
         }
     }
+    if (tooLarge) throw *tooLarge;
     failIcon();
 }
 

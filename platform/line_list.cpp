@@ -38,9 +38,9 @@ std::string_view loaded(ReadResult result, const std::vector<std::uint8_t>& byte
 
 }  // namespace
 
-void LineList::loadFromFile(const std::string& path) {
+void LineList::loadFromFile(const std::string& path, FileKinds kinds) {
     std::vector<std::uint8_t> bytes;
-    setText(loaded(readFileCapped(path, maxFileBytes, bytes), bytes, path));
+    setText(loaded(readFileCapped(path, maxFileBytes, bytes, kinds), bytes, path));
 }
 
 void LineList::loadFromDescriptor(int fd, const std::string& name) {

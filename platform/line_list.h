@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_io.h"
+
 namespace tuilage {
 
 class LineList {
@@ -27,9 +29,10 @@ public:
     // end a line; a last line without an end counts; every byte survives.
     void setText(std::string_view text);
 
-    // Raises "Impossible d'ouvrir le fichier %s" or "Le texte dépasse la
-    // capacité du mémo"; the lines are unchanged after an error.
-    void loadFromFile(const std::string& path);
+    // Raises "Impossible d'ouvrir le fichier %s" (also for a file kinds does
+    // not take) or "Le texte dépasse la capacité du mémo"; the lines are
+    // unchanged after an error.
+    void loadFromFile(const std::string& path, FileKinds kinds = FileKinds::any);
     // The same from an open descriptor (standard input); name is quoted in the error.
     void loadFromDescriptor(int fd, const std::string& name);
 

@@ -73,7 +73,7 @@ MetafileSize windowExtent(const ByteReader& r, std::size_t begin, std::size_t en
 
 }  // namespace
 
-MetafileSize decodeEmf(std::span<const std::uint8_t> bytes) {
+MetafileSize decodeEmf(const ByteSource& bytes) {
     const ByteReader r(bytes, msg::badMetafile);
     r.need(0, emfHeaderBytes);
     const std::uint32_t type = r.u32(0);
@@ -102,7 +102,7 @@ MetafileSize decodeEmf(std::span<const std::uint8_t> bytes) {
             pixelsFrom(static_cast<double>(frameHeight) * devicePixelsY, 100.0 * deviceMmY)};
 }
 
-MetafileSize decodeWmf(std::span<const std::uint8_t> bytes) {
+MetafileSize decodeWmf(const ByteSource& bytes) {
     const ByteReader r(bytes, msg::badMetafile);
     if (r.holds(0, 4) && r.u32(0) == placeableKey) {
         r.need(0, placeableBytes);

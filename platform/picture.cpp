@@ -56,7 +56,7 @@ std::string lower(std::string_view text) {
     return out;
 }
 
-Picture decode(Format format, std::span<const std::uint8_t> bytes) {
+Picture decode(Format format, const ByteSource& bytes) {
     switch (format) {
         case Format::bmp:
             return Picture(decodeBmp(bytes));
@@ -96,21 +96,25 @@ Bitmap& Picture::asBitmap() {
 
 std::string lowerExtension(std::string_view path) { return lower(extensionOf(path)); }
 
-Picture decodePicture(std::string_view extension, std::span<const std::uint8_t> bytes) {
+Picture decodePicture(std::string_view extension, const ByteSource& bytes) {
     const Format format = formatOf(lower(extension));
     if (format == Format::unknown) throw Error(formatMessage(msg::unknownExtension, extension));
     return decode(format, bytes);
 }
 
-Picture loadPicture(const std::string& path) {
+Picture loadPicture(const std::string& path, FileKinds kinds) {
     const std::string_view extension = extensionOf(path);
     const Format format = formatOf(lower(extension));
     if (format == Format::unknown) throw Error(formatMessage(msg::unknownExtension, extension));
-    FileView file;
-    if (!readWhole(viewFile(path, maxPictureStreamBytes, file), path)) {
+    InputFile file;
+    readWhole(openInputFile(path, kinds, file), path);
+    // A regular file is decoded as it is read, a window at a time.
+    if (file.regular()) return decode(format, ByteSource(file.fd(), file.size()));
+    std::vector<std::uint8_t> bytes;
+    if (!readWhole(readDescriptorCapped(file.fd(), maxPictureStreamBytes, bytes), path)) {
         throw Error(std::string(badText(format)));
     }
-    return decode(format, file.bytes());
+    return decode(format, bytes);
 }
 
 }  // namespace tuilage

@@ -3,11 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/bitmap.h"
+#include "platform/byte_reader.h"
+#include "platform/file_io.h"
 
 namespace tuilage {
 
@@ -41,21 +42,24 @@ private:
     int blankHeight_ = 0;
 };
 
-// Largest picture read from a FIFO or a device, which cannot be mapped: room
-// for the largest bitmap the pixel budget allows and its headers. A regular
-// file of any size is mapped instead.
+// Largest picture read from a FIFO or a device, which is read whole before
+// it is decoded: room for the largest bitmap the pixel budget allows and its
+// headers. A regular file of any size is decoded as it is read instead.
 inline constexpr std::size_t maxPictureStreamBytes = Bitmap::maxPixelBytes + (std::size_t{32} << 20);
 
 // Loads path by its extension, any letter case: bmp, ico, emf, wmf, png.
 // Raises the platform's texts: "Extension de fichier graphique inconnue (.%s)",
-// "Impossible d'ouvrir le fichier %s", and each decoder's own.
-Picture loadPicture(const std::string& path);
+// "Impossible d'ouvrir le fichier %s" (also for what kinds does not take),
+// and each decoder's own, PictureTooLarge for a picture over the pixel caps.
+// A regular file that shrinks while it is read gives its decoder's text for
+// a file that ends too early.
+Picture loadPicture(const std::string& path, FileKinds kinds = FileKinds::any);
 
 // The extension of path's last component, after its last dot, in lower case;
 // empty when that component has no dot.
 std::string lowerExtension(std::string_view path);
 
-// Decodes bytes as the kind the extension names (lower case, no dot).
-Picture decodePicture(std::string_view extension, std::span<const std::uint8_t> bytes);
+// Decodes bytes as the kind the extension names (any letter case, no dot).
+Picture decodePicture(std::string_view extension, const ByteSource& bytes);
 
 }  // namespace tuilage

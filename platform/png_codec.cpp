@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_reader.h"
 #include "platform/decoders.h"
 #include "platform/error.h"
-#include "platform/file_io.h"
 #include "platform/messages.h"
 
 namespace tuilage {
@@ -45,34 +45,39 @@ namespace {
 // faulty or excess ancillary chunk cannot stop the picture from showing.
 enum class Chunks { all, criticalAndTransparency, critical };
 
-// The file as libspng reads it, chunk by chunk as asked. A big file's pages
-// are given back as they are read, so that it and the pixels are not held at once.
+// The file as libspng reads it, chunk by chunk as asked, through one checked
+// reader: a file is read a window at a time, never held whole. A read that
+// fails (a file cut short meanwhile) is told to libspng as an I/O error and
+// remembered, since no exception may cross the library.
 class PngStream {
 public:
-    PngStream(std::span<const std::uint8_t> bytes, Chunks chunks)
-        : bytes_(bytes), chunks_(chunks), release_(bytes.size() > mapThresholdBytes) {}
+    PngStream(const ByteSource& bytes, Chunks chunks) : bytes_(bytes, msg::badPng), chunks_(chunks) {}
 
     static int read(spng_ctx*, void* user, void* destination, std::size_t length) {
         return static_cast<PngStream*>(user)->fill(static_cast<std::uint8_t*>(destination), length);
     }
 
+    bool failed() const { return failed_; }
+
 private:
     static constexpr std::uint64_t signatureBytes = 8;
-    static constexpr std::uint64_t releaseStepBytes = std::uint64_t{8} << 20;
 
     int fill(std::uint8_t* destination, std::size_t length) {
-        while (length > 0) {
-            if (passEnd_ == pos_) nextChunk();
-            if (pos_ >= bytes_.size()) return SPNG_IO_EOF;
-            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(length, passEnd_ - pos_));
-            std::copy_n(bytes_.data() + pos_, n, destination);
-            destination += n;
-            length -= n;
-            pos_ += n;
-        }
-        if (release_ && pos_ - released_ >= releaseStepBytes) {
-            releaseBytes(bytes_.subspan(released_, pos_ - released_));
-            released_ = pos_;
+        try {
+            while (length > 0) {
+                if (passEnd_ == pos_) nextChunk();
+                if (pos_ >= bytes_.size()) return SPNG_IO_EOF;
+                const std::size_t n = static_cast<std::size_t>(
+                    std::min<std::uint64_t>({length, passEnd_ - pos_, ByteReader::maxWindowBytes}));
+                const std::span<const std::uint8_t> piece = bytes_.span(pos_, n);
+                std::copy(piece.begin(), piece.end(), destination);
+                destination += n;
+                length -= n;
+                pos_ += n;
+            }
+        } catch (const Error&) {
+            failed_ = true;
+            return SPNG_IO_ERROR;
         }
         return 0;
     }
@@ -89,12 +94,11 @@ private:
                 passEnd_ = size;
                 return;
             }
-            const std::uint8_t* header = bytes_.data() + pos_;
-            const std::uint64_t dataLength = std::uint64_t{header[0]} << 24 | std::uint64_t{header[1]} << 16 |
-                                             std::uint64_t{header[2]} << 8 | header[3];
+            const std::uint64_t dataLength = bytes_.be32(pos_);
+            const std::span<const std::uint8_t> type = bytes_.span(pos_ + 4, 4);
             const std::uint64_t end = std::min(size, pos_ + 12 + dataLength);
-            const bool ancillary = (header[4] & 0x20) != 0;
-            const bool transparency = std::equal(header + 4, header + 8, "tRNS");
+            const bool ancillary = (type[0] & 0x20) != 0;
+            const bool transparency = std::equal(type.begin(), type.end(), "tRNS");
             if (chunks_ == Chunks::all || !ancillary ||
                 (transparency && chunks_ == Chunks::criticalAndTransparency)) {
                 passEnd_ = end;
@@ -105,37 +109,42 @@ private:
         passEnd_ = pos_;
     }
 
-    std::span<const std::uint8_t> bytes_;
+    ByteReader bytes_;
     Chunks chunks_;
-    bool release_;
+    bool failed_ = false;
     std::uint64_t pos_ = 0;
     std::uint64_t passEnd_ = 0;
-    std::uint64_t released_ = 0;
 };
 
 // One decoding pass into bitmap (allocated on the first pass that reaches
-// the pixels); false when libspng refuses the file as it is given.
-bool decodeOnce(std::span<const std::uint8_t> bytes, Chunks chunks, Bitmap& bitmap) {
+// the pixels); false when libspng refuses the file as it is given. A file
+// that cannot be read to its end is refused at once.
+bool decodeOnce(const ByteSource& bytes, Chunks chunks, Bitmap& bitmap) {
     Context ctx(spng_ctx_new(0));
     if (!ctx) return false;
-    if (spng_set_image_limits(ctx.get(), Bitmap::maxSide, Bitmap::maxSide) != 0 ||
-        spng_set_chunk_limits(ctx.get(), maxChunkBytes, maxChunkCacheBytes) != 0 ||
+    // No image limits of libspng's own: the caps are checked below, where the
+    // size is known, before anything is allocated.
+    if (spng_set_chunk_limits(ctx.get(), maxChunkBytes, maxChunkCacheBytes) != 0 ||
         spng_set_crc_action(ctx.get(), SPNG_CRC_ERROR, SPNG_CRC_DISCARD) != 0) {
         return false;
     }
-    // A small file whole is read fastest from its buffer.
+    // Bytes in memory whole are read fastest from their buffer.
     PngStream stream(bytes, chunks);
-    const int source = chunks == Chunks::all && bytes.size() <= mapThresholdBytes
-                           ? spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size())
+    const int source = chunks == Chunks::all && bytes.inMemory()
+                           ? spng_set_png_buffer(ctx.get(), bytes.memory().data(), bytes.memory().size())
                            : spng_set_png_stream(ctx.get(), PngStream::read, &stream);
     if (source != 0) return false;
+    // Whether libspng's answer came from a file that could not be read.
+    auto refused = [&stream] {
+        if (stream.failed()) failPng();
+        return false;
+    };
 
     spng_ihdr ihdr{};
-    if (spng_get_ihdr(ctx.get(), &ihdr) != 0) return false;
-    if (ihdr.width == 0 || ihdr.height == 0 || ihdr.width > Bitmap::maxSide || ihdr.height > Bitmap::maxSide)
-        failPng();
+    if (spng_get_ihdr(ctx.get(), &ihdr) != 0) return refused();
+    if (ihdr.width == 0 || ihdr.height == 0) failPng();
+    if (overPixelCaps(ihdr.width, ihdr.height)) throw PictureTooLarge(msg::badPng, ihdr.width, ihdr.height);
     const std::uint64_t pixelBytes = std::uint64_t{ihdr.width} * ihdr.height * 4;
-    if (pixelBytes > Bitmap::maxPixelBytes) failPng();
     std::size_t decodedBytes = 0;
     if (spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &decodedBytes) != 0 || decodedBytes != pixelBytes)
         return false;
@@ -153,9 +162,10 @@ bool decodeOnce(std::span<const std::uint8_t> bytes, Chunks chunks, Bitmap& bitm
         bitmap = Bitmap(static_cast<int>(ihdr.width), static_cast<int>(ihdr.height));
     }
     auto* out = reinterpret_cast<unsigned char*>(bitmap.row(0));
-    if (spng_decode_image(ctx.get(), out, decodedBytes, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0) return false;
+    if (spng_decode_image(ctx.get(), out, decodedBytes, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0)
+        return refused();
     // The rest of the file up to IEND, so a cut or damaged end is refused too.
-    if (spng_decode_chunks(ctx.get()) != 0) return false;
+    if (spng_decode_chunks(ctx.get()) != 0) return refused();
 
     const std::size_t count = static_cast<std::size_t>(ihdr.width) * ihdr.height;
     Rgb* pixels = bitmap.row(0);
@@ -169,7 +179,7 @@ bool decodeOnce(std::span<const std::uint8_t> bytes, Chunks chunks, Bitmap& bitm
 
 }  // namespace
 
-Bitmap decodePng(std::span<const std::uint8_t> bytes) {
+Bitmap decodePng(const ByteSource& bytes) {
     // As it is; then without the ancillary chunks but tRNS; then with the
     // critical chunks alone: only a fault of theirs refuses the picture.
     Bitmap bitmap;
