@@ -196,7 +196,7 @@ void QtFileDialog::showPreview(const QString& path) {
     if (suffix == QLatin1String("emf") || suffix == QLatin1String("wmf")) return;
     try {
         std::vector<std::uint8_t> bytes;
-        if (readFileCapped(QFile::encodeName(path).toStdString(), maxPreviewFileBytes, bytes) !=
+        if (readRegularFileCapped(QFile::encodeName(path).toStdString(), maxPreviewFileBytes, bytes) !=
             ReadResult::ok) {
             return;
         }

@@ -219,8 +219,9 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::loadSheet(const std::string& path) {
-    // Moved into Image1, then copied into Image3: no temporary sheet beside the two.
-    ui->Image1->setPicture(loadPicture(path));
+    // Moved into Image1, then copied into Image3: no temporary sheet beside the
+    // two. A FIFO or a device is refused at once: the window never waits on one.
+    ui->Image1->setPicture(loadPicture(path, FileKinds::regularOnly));
     ui->Image3->setPicture(ui->Image1->picture());
 }
 

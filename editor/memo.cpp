@@ -97,7 +97,7 @@ LineList Memo::lineList() const {
 
 void Memo::loadFromFile(const std::string& path) {
     LineList lines;
-    lines.loadFromFile(path);
+    lines.loadFromFile(path, FileKinds::regularOnly);
     setPlainText(fromLatin1(joined(lines.lines())));
 }
 

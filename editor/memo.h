@@ -32,7 +32,8 @@ public:
     std::string line(std::size_t i) const;
     LineList lineList() const;
 
-    // Errors as LineList::loadFromFile; the area is unchanged after one.
+    // Errors as LineList::loadFromFile, a FIFO or a device refused at once as
+    // a file that cannot be opened; the area is unchanged after one.
     void loadFromFile(const std::string& path);
     // Atomic save, each line followed by CR LF; errors as LineList::saveToFile.
     void saveToFile(const std::string& path) const;
