@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/decoders.h"
+#include "platform/error.h"
 #include "platform/picture.h"
 #include "resources/embedded.h"
 
@@ -40,10 +41,27 @@ bool sameFile(const std::string& a, const std::string& b) {
     return !errorA && !errorB && canonicalA == canonicalB;
 }
 
+namespace {
+
+// "FILE: picture of W × H pixels is over the cap of N": N pixels in all, or N a side.
+std::string overCapText(const std::string& path, const PictureTooLarge& e) {
+    const bool side = e.width() > static_cast<std::uint64_t>(Bitmap::maxSide) ||
+                      e.height() > static_cast<std::uint64_t>(Bitmap::maxSide);
+    return path + ": picture of " + std::to_string(e.width()) + " × " + std::to_string(e.height()) +
+           " pixels is over the cap of " +
+           (side ? std::to_string(Bitmap::maxSide) + " a side" : std::to_string(Bitmap::maxPixels));
+}
+
+}  // namespace
+
 Bitmap loadSheet(const std::optional<std::string>& path) {
     if (!path) return decodeBmp(defaultSheetBmp());
-    Picture picture = loadPicture(*path);
-    return std::move(picture.asBitmap());
+    try {
+        Picture picture = loadPicture(*path);
+        return std::move(picture.asBitmap());
+    } catch (const PictureTooLarge& e) {
+        throw Error(overCapText(*path, e));
+    }
 }
 
 }  // namespace tuilage

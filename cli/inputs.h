@@ -27,6 +27,8 @@ void forEachCell(const LineList& lines, Store&& store) {
 bool sameFile(const std::string& a, const std::string& b);
 
 // The sheet picture at path (bmp, ico, emf, wmf, png), or the built-in one.
+// A FIFO or a pipe is read as cat reads it; a picture over the pixel caps
+// is refused as "SHEET: picture of W × H pixels is over the cap of N".
 Bitmap loadSheet(const std::optional<std::string>& path);
 
 }  // namespace tuilage
