@@ -1,6 +1,6 @@
 // tuilage-asm reading what is not a plain small file: a FIFO whose writer
-// comes late, a non-blocking standard input, and the largest picture the
-// pixel limits allow.
+// comes late, a non-blocking standard input, the largest picture the pixel
+// limits allow, pictures over them, and a picture cut short while it is read.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -9,9 +9,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <random>
 #include <thread>
 
 #include "cli/cli_support.h"
+#include "platform/bitmap.h"
+#include "platform/png_writer.h"
+#include "support/picture_files.h"
 
 namespace tuilage::test {
 namespace {
@@ -88,6 +93,105 @@ TEST(Read, TheLargestBitmapThePixelLimitsAllowIsAccepted) {
 #if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's own memory would count
     EXPECT_LE(static_cast<std::uint64_t>(usage.ru_maxrss) * 1024, std::uint64_t{pixelBytes} + (32u << 20));
 #endif
+}
+
+// What is over which cap, in every command that reads a sheet picture;
+// nothing is written.
+TEST(Read, APictureOverThePixelCapsSaysWhatIsOverWhichCap) {
+    ScratchDir dir;
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string said;
+    } pictures[] = {
+        {"wide.bmp", bmpHeaderOfSize(20000, 2),
+         "picture of 20000 × 2 pixels is over the cap of 16384 a side"},
+        {"many.bmp", bmpHeaderOfSize(10000, -10000),
+         "picture of 10000 × 10000 pixels is over the cap of 67108864"},
+        {"high.png", pngOfSize(3, 100000), "picture of 3 × 100000 pixels is over the cap of 16384 a side"},
+        {"many.png", pngOfSize(8193, 8192), "picture of 8193 × 8192 pixels is over the cap of 67108864"},
+    };
+    for (const auto& p : pictures) {
+        const std::string sheet = dir / p.name;
+        writeBytes(sheet, p.bytes);
+        const std::vector<std::vector<std::string>> commands = {
+            {"tiles", sheet},
+            {"render", goodLevel, "--sheet", sheet, "-o", dir / "level.png"},
+            {"tmx", goodLevel, "--sheet", sheet, "-o", dir / "level.tmx"},
+        };
+        for (const auto& args : commands) {
+            const RunResult r = runAsm(args);
+            EXPECT_EQ(r.exitCode, 1) << r;
+            EXPECT_EQ(r.err, "tuilage-asm: " + sheet + ": " + p.said + ".\n") << args[0];
+            EXPECT_EQ(r.out, "");
+        }
+    }
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"high.png", "many.bmp", "many.png", "wide.bmp"}));
+}
+
+// A 32-bit bitmap of 20 MiB, its pixels varied.
+std::string bigBitmap() {
+    constexpr std::uint32_t width = 2048, height = 2560, pixelBytes = width * height * 4;
+    std::string bmp = "BM" + le32(54 + pixelBytes) + le32(0) + le32(54) + le32(40) + le32(width) +
+                      le32(height) + le16(1) + le16(32) + le32(0) + le32(pixelBytes) + le32(2835) +
+                      le32(2835) + le32(0) + le32(0);
+    bmp.reserve(bmp.size() + pixelBytes);
+    for (std::uint32_t i = 0; i < pixelBytes; ++i) bmp += static_cast<char>((i * 2654435761u) >> 24);
+    return bmp;
+}
+
+// A PNG of about 20 MiB: pixels of every colour at random hardly compress.
+std::string bigPng() {
+    Bitmap picture(2600, 2600);
+    std::mt19937 random(1);
+    for (int y = 0; y < picture.height(); ++y) {
+        Rgb* row = picture.row(y);
+        for (int x = 0; x < picture.width(); ++x) row[x] = random() & 0xFFFFFF;
+    }
+    const std::vector<std::uint8_t> png = encodePng(picture);
+    return std::string(png.begin(), png.end());
+}
+
+// Another program cuts a big picture to nothing while tuilage-asm decodes it:
+// the read error of its kind, exit 1, never a crash; a run that ends first
+// lists the picture. The cut comes at a different moment of the run each time.
+TEST(Read, APictureCutShortWhileItIsReadIsAReadErrorNeverACrash) {
+    ScratchDir dir;
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string error;
+    } cases[] = {
+        {"big.bmp", bigBitmap(), "Erreur de lecture du flux"},
+        {"big.png", bigPng(), "Image PNG incorrecte"},
+    };
+    constexpr int attempts = 30;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string whole = dir / (std::string("whole-") + c.name);
+        const std::string read = dir / c.name;
+        writeBytes(whole, c.bytes);
+        const auto begin = std::chrono::steady_clock::now();
+        const RunResult untouched = runAsm({"tiles", whole}, "/dev/null", "/dev/null");
+        const auto runTime = std::chrono::steady_clock::now() - begin;
+        ASSERT_EQ(untouched.exitCode, 0) << untouched;
+
+        int cutWhileRead = 0;
+        for (int i = 0; i < attempts; ++i) {
+            std::filesystem::copy_file(whole, read, std::filesystem::copy_options::overwrite_existing);
+            const pid_t pid = startAsm({"tiles", read}, {}, "/dev/null", dir / "err");
+            std::this_thread::sleep_for(runTime * i / attempts);
+            ASSERT_EQ(::truncate(read.c_str(), 0), 0);
+            const RunResult r = waitProgram(pid, "", dir / "err");
+            ASSERT_EQ(r.signal, 0) << r;
+            if (r.exitCode == 0) continue;
+            EXPECT_EQ(r.exitCode, 1) << r;
+            EXPECT_EQ(r.err, "tuilage-asm: " + c.error + ".\n");
+            ++cutWhileRead;
+        }
+        // Else no run was cut while it read, and the test showed nothing.
+        EXPECT_GT(cutWhileRead, 0);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Files named at start or dropped on the window, the tips under the pointer,
-// Tab out of the text area, the load that empties an icon sheet only when it
-// draws, and --help / --version without a display.
+// Files named at start or dropped on the window (a FIFO refused at once),
+// the tips under the pointer, Tab out of the text area, the load that empties
+// an icon sheet only when it draws, and --help / --version without a display.
 #include <QCompleter>
 #include <QDirIterator>
 #include <QDragEnterEvent>
@@ -20,6 +20,7 @@
 
 #include "editor_fixture.h"
 #include "platform/messages.h"
+#include "support/unwritten_fifo.h"
 
 namespace tuilage::test {
 namespace {
@@ -102,6 +103,51 @@ TEST_F(StartFilesTest, FilesDroppedOnTheLevelOrTheTextAreaAreOpenedLikeFilesAtSt
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(form.get(), &enter);
     EXPECT_FALSE(enter.isAccepted());
+}
+
+// A FIFO that nobody writes, named at start, dropped, or chosen in either load
+// dialog, is refused at once as a file that cannot be opened: the window
+// never waits on it, keeps the level and the sheet, and answers the next click.
+TEST_F(StartFilesTest, AFifoIsRefusedAtOnceHoweverItIsGiven) {
+    form->openFiles({sheetFile, levelFile});
+    ASSERT_TRUE(errors->texts.empty());
+    UnwrittenFifo level(path("stream.txt")), sheet(path("stream.bmp"));
+    std::unique_ptr<QMimeData> dropped(filesMime({level.path()}));
+    const struct {
+        const char* how;
+        std::function<void()> give;
+        const UnwrittenFifo& fifo;
+    } ways[] = {
+        {"a level named at start", [&] { form->openFiles({level.path()}); }, level},
+        {"a sheet named at start", [&] { form->openFiles({sheet.path()}); }, sheet},
+        {"dropped", [&] { dropAt(form.get(), QPoint(300, 200), dropped.get()); }, level},
+        {"Charger niveau",
+         [&] {
+             openDialog->answers.push_back(level.path());
+             click("Button4");
+         },
+         level},
+        {"charger une image",
+         [&] {
+             pictureDialog->answers.push_back(sheet.path());
+             click("Button1");
+         },
+         sheet},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        errors->texts.clear();
+        way.give();
+        EXPECT_EQ(errors->texts, std::vector<std::string>{
+                                     withFullStop(formatMessage(msg::cannotOpenFile, way.fifo.path()))});
+        EXPECT_EQ(form->level().getCell(63, 0), 33);
+        EXPECT_TRUE(form->image3()->picture().shown() == testSheet());
+    }
+    EXPECT_FALSE(level.waitedOn());
+    EXPECT_FALSE(sheet.waitedOn());
+    pick(Qt::LeftButton, 5, 0);
+    clickOn(form->image2(), Qt::LeftButton, QPoint(4, 4));
+    EXPECT_EQ(form->level().getCell(0, 0), 5);
 }
 
 // The tip Qt would show for a pointer resting at p.

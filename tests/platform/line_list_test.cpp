@@ -10,6 +10,7 @@
 
 #include "platform/error.h"
 #include "support/files.h"
+#include "support/unwritten_fifo.h"
 
 namespace tuilage {
 namespace {
@@ -82,6 +83,25 @@ TEST(LineList, LoadsAFileAndRefusesWhatItCannotOpen) {
         EXPECT_EQ(errorOf([&] { kept.loadFromFile(path); }), "Impossible d'ouvrir le fichier " + path);
         EXPECT_EQ(kept.lines(), std::vector<std::string>{"kept"});
     }
+}
+
+// What the window loads: only a regular file, anything else refused at once,
+// a FIFO without a writer too; a regular file reads as any reader reads it.
+TEST(LineList, RegularFilesOnlyRefusesAFifoOrADeviceAtOnce) {
+    ScratchDir dir;
+    test::UnwrittenFifo fifo(dir / "level.txt");
+    for (const std::string& path : {fifo.path(), std::string("/dev/zero"), dir.path().string()}) {
+        LineList kept;
+        kept.append("kept");
+        EXPECT_EQ(errorOf([&] { kept.loadFromFile(path, FileKinds::regularOnly); }),
+                  "Impossible d'ouvrir le fichier " + path);
+        EXPECT_EQ(kept.lines(), std::vector<std::string>{"kept"});
+    }
+    EXPECT_FALSE(fifo.waitedOn());
+    writeBytes(dir / "plain.txt", "000\r\n001");
+    LineList list;
+    list.loadFromFile(dir / "plain.txt", FileKinds::regularOnly);
+    EXPECT_EQ(list.lines(), (std::vector<std::string>{"000", "001"}));
 }
 
 TEST(LineList, RefusesAFileOverTheCapacityWithoutReadingItWhole) {

@@ -2,23 +2,29 @@
 #include "support/picture_files.h"
 
 #include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/deflate.h"
+#include "platform/png_writer.h"
 
 namespace tuilage::test {
 
-std::string bmpFile(const Bitmap& bitmap) {
-    const int stride = (bitmap.width() * 3 + 3) / 4 * 4;
-    const std::uint32_t pixelBytes = static_cast<std::uint32_t>(stride) * bitmap.height();
-    std::string out;
-    auto put = [&out](std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-    };
-    out += "BM";
+namespace {
+
+void putLittle(std::string& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::string bmpHeaders(std::int32_t width, std::int32_t height, std::uint32_t pixelBytes) {
+    std::string out = "BM";
+    auto put = [&out](std::uint32_t value, int bytes) { putLittle(out, value, bytes); };
     put(54 + pixelBytes, 4);
     put(0, 4);
     put(54, 4);
     put(40, 4);
-    put(static_cast<std::uint32_t>(bitmap.width()), 4);
-    put(static_cast<std::uint32_t>(bitmap.height()), 4);
+    put(static_cast<std::uint32_t>(width), 4);
+    put(static_cast<std::uint32_t>(height), 4);
     put(1, 2);
     put(24, 2);
     put(0, 4);
@@ -27,6 +33,30 @@ std::string bmpFile(const Bitmap& bitmap) {
     put(2835, 4);
     put(0, 4);
     put(0, 4);
+    return out;
+}
+
+}  // namespace
+
+std::string bmpHeaderOfSize(std::int32_t width, std::int32_t height) { return bmpHeaders(width, height, 0); }
+
+std::string pngOfSize(std::uint32_t width, std::uint32_t height) {
+    const std::vector<std::uint8_t> one = encodePng(Bitmap(1, 1, clRed));
+    std::string png(one.begin(), one.end());
+    auto putBig = [&png](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) png[at + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
+    };
+    putBig(16, width);
+    putBig(20, height);
+    const std::span<const std::uint8_t> header(reinterpret_cast<const std::uint8_t*>(png.data()) + 12, 17);
+    putBig(29, crc32(header));
+    return png;
+}
+
+std::string bmpFile(const Bitmap& bitmap) {
+    const int stride = (bitmap.width() * 3 + 3) / 4 * 4;
+    const std::uint32_t pixelBytes = static_cast<std::uint32_t>(stride) * bitmap.height();
+    std::string out = bmpHeaders(bitmap.width(), bitmap.height(), pixelBytes);
     for (int y = bitmap.height() - 1; y >= 0; --y) {
         for (int x = 0; x < bitmap.width(); ++x) {
             const Rgb c = bitmap.readPixel(x, y);
