@@ -306,9 +306,13 @@ void Reader::decodeRows(Decoded& out) {
                 for (int x = 0; x < width_; ++x) row[x] = rgb(p[3 * x + 2], p[3 * x + 1], p[3 * x]);
                 break;
             default: {
-                const ByteReader pixels(p, texts_.truncated);
-                for (int x = 0; x < width_; ++x) {
-                    const std::uint32_t v = bitCount_ == 16 ? pixels.u16(2 * x) : pixels.u32(4 * x);
+                // The row was checked whole: its pixels are read straight from it.
+                const std::uint8_t* q = p.data();
+                const bool wide = bitCount_ == 32;
+                for (int x = 0; x < width_; ++x, q += wide ? 4 : 2) {
+                    const std::uint32_t v =
+                        std::uint32_t{q[0]} | std::uint32_t{q[1]} << 8 |
+                        (wide ? std::uint32_t{q[2]} << 16 | std::uint32_t{q[3]} << 24 : 0);
                     row[x] = rgb(red.scale(v), green.scale(v), blue.scale(v));
                     if (alphaRow) alphaRow[x] = static_cast<std::uint8_t>(alpha.scale(v));
                 }

@@ -1,5 +1,6 @@
 // Capped reads of user files over POSIX descriptors: a regular file's size is
-// checked before any byte is read, a FIFO or a pipe is read to its end.
+// checked before any byte is read, a FIFO or a pipe is read to its end, or
+// refused at once where only regular files are taken.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
