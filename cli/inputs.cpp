@@ -54,14 +54,18 @@ std::string overCapText(const std::string& path, const PictureTooLarge& e) {
 
 }  // namespace
 
+Picture loadSheetPicture(const std::string& path) {
+    try {
+        return loadPicture(path);
+    } catch (const PictureTooLarge& e) {
+        throw Error(overCapText(path, e));
+    }
+}
+
 Bitmap loadSheet(const std::optional<std::string>& path) {
     if (!path) return decodeBmp(defaultSheetBmp());
-    try {
-        Picture picture = loadPicture(*path);
-        return std::move(picture.asBitmap());
-    } catch (const PictureTooLarge& e) {
-        throw Error(overCapText(*path, e));
-    }
+    Picture picture = loadSheetPicture(*path);
+    return std::move(picture.asBitmap());
 }
 
 }  // namespace tuilage

@@ -9,6 +9,7 @@
 #include "level/level_file.h"
 #include "platform/bitmap.h"
 #include "platform/line_list.h"
+#include "platform/picture.h"
 
 namespace tuilage {
 
@@ -26,9 +27,12 @@ void forEachCell(const LineList& lines, Store&& store) {
 // same path once links and dots are resolved.
 bool sameFile(const std::string& a, const std::string& b);
 
-// The sheet picture at path (bmp, ico, emf, wmf, png), or the built-in one.
-// A FIFO or a pipe is read as cat reads it; a picture over the pixel caps
-// is refused as "SHEET: picture of W × H pixels is over the cap of N".
+// The sheet picture at path (bmp, ico, emf, wmf, png) as loadPicture reads
+// it: a FIFO or a pipe as cat reads it; a picture over the pixel caps is
+// refused as "SHEET: picture of W × H pixels is over the cap of N".
+Picture loadSheetPicture(const std::string& path);
+
+// That picture as a bitmap, or the built-in sheet.
 Bitmap loadSheet(const std::optional<std::string>& path);
 
 }  // namespace tuilage

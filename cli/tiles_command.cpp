@@ -70,7 +70,7 @@ void warnAboutColours(Invocation& invocation, const std::string& path, const Bit
 
 Bitmap readSheet(Invocation& invocation, const std::optional<std::string>& path) {
     if (!path) return loadSheet(path);
-    Picture picture = loadPicture(*path);
+    Picture picture = loadSheetPicture(*path);
     if (picture.kind() != PictureKind::bitmap) {
         // Used as a bitmap, such a picture is an empty one.
         invocation.warn(*path + ": " + (picture.kind() == PictureKind::icon ? "an icon" : "a metafile") +
