@@ -9,6 +9,7 @@
 
 #include "platform/decoders.h"
 #include "platform/error.h"
+#include "platform/fill_text.h"
 #include "platform/picture.h"
 #include "resources/embedded.h"
 
@@ -43,13 +44,15 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 namespace {
 
-// "FILE: picture of W × H pixels is over the cap of N": N pixels in all, or N a side.
+constexpr std::string_view pictureOverCap = "%s: picture of %s × %s pixels is over the cap of %s";
+constexpr std::string_view pictureOverSideCap = "%s: picture of %s × %s pixels is over the cap of %s a side";
+
 std::string overCapText(const std::string& path, const PictureTooLarge& e) {
     const bool side = e.width() > static_cast<std::uint64_t>(Bitmap::maxSide) ||
                       e.height() > static_cast<std::uint64_t>(Bitmap::maxSide);
-    return path + ": picture of " + std::to_string(e.width()) + " × " + std::to_string(e.height()) +
-           " pixels is over the cap of " +
-           (side ? std::to_string(Bitmap::maxSide) + " a side" : std::to_string(Bitmap::maxPixels));
+    return fillText(side ? pictureOverSideCap : pictureOverCap,
+                    {path, std::to_string(e.width()), std::to_string(e.height()),
+                     std::to_string(side ? static_cast<std::uint64_t>(Bitmap::maxSide) : Bitmap::maxPixels)});
 }
 
 }  // namespace

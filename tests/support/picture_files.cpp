@@ -5,7 +5,6 @@
 #include <span>
 #include <vector>
 
-#include "platform/deflate.h"
 #include "platform/png_writer.h"
 
 namespace tuilage::test {
@@ -36,6 +35,16 @@ std::string bmpHeaders(std::int32_t width, std::int32_t height, std::uint32_t pi
     return out;
 }
 
+// The CRC-32 that ends a PNG chunk, bit by bit.
+std::uint32_t chunkCrc(std::span<const std::uint8_t> bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const std::uint8_t b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
 }  // namespace
 
 std::string bmpHeaderOfSize(std::int32_t width, std::int32_t height) { return bmpHeaders(width, height, 0); }
@@ -49,7 +58,7 @@ std::string pngOfSize(std::uint32_t width, std::uint32_t height) {
     putBig(16, width);
     putBig(20, height);
     const std::span<const std::uint8_t> header(reinterpret_cast<const std::uint8_t*>(png.data()) + 12, 17);
-    putBig(29, crc32(header));
+    putBig(29, chunkCrc(header));
     return png;
 }
 
