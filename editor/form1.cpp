@@ -222,7 +222,7 @@ void TForm1::loadSheet(const std::string& path) {
     // Moved into Image1, then copied into Image3: no temporary sheet beside the
     // two. A FIFO or a device is refused at once: the window never waits on one.
     ui->Image1->setPicture(loadPicture(path, FileKinds::regularOnly));
-    ui->Image3->setPicture(ui->Image1->picture());
+    ui->Image3->setPictureOf(*ui->Image1);
 }
 
 void TForm1::Button2Click() { ui->Memo1->appendText(tileListing(ui->Image3->convertToBitmap())); }
@@ -235,7 +235,7 @@ void TForm1::Image1MouseDown(Qt::MouseButton button, int x, int y) {
     } else {
         LevelState::Select(state_.SecondSelection, column, row);
     }
-    ui->Image1->setPicture(ui->Image3->picture());
+    ui->Image1->setPictureOf(*ui->Image3);
     Bitmap& shown = ui->Image1->convertToBitmap();
     drawFirstMark(shown, state_.FirstSelection);
     drawSecondMark(shown, state_.SecondSelection);

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "editor/metafile_drawing.h"
+
 namespace tuilage {
 
 namespace {
@@ -70,6 +72,8 @@ QRect PictureView::shownArea() const {
 }
 
 void PictureView::pictureChanged() {
+    if (picture_.kind() != PictureKind::metafile) drawing_.reset();
+    drawn_ = QImage();
     shownPictureSize_ = QSize(picture_.shown().width(), picture_.shown().height());
     // A picture over the whole view paints every pixel asked for: nothing of
     // the window beneath needs painting first.
@@ -79,6 +83,7 @@ void PictureView::pictureChanged() {
 
 void PictureView::setPicture(Picture&& picture) {
     picture_ = std::move(picture);
+    drawing_ = MetafileDrawing::of(picture_);
     pictureChanged();
 }
 
@@ -88,6 +93,19 @@ void PictureView::setPicture(const Picture& picture) {
     } else {
         picture_ = Picture(picture);
     }
+    drawing_ = MetafileDrawing::of(picture_);
+    pictureChanged();
+}
+
+void PictureView::setPictureOf(const PictureView& other) {
+    if (&other == this) return;
+    std::shared_ptr<const MetafileDrawing> drawing = other.drawing_;
+    if (picture_.shown().pixels().capacity() >= other.picture_.shown().pixels().size()) {
+        picture_ = other.picture_;
+    } else {
+        picture_ = Picture(other.picture_);
+    }
+    drawing_ = std::move(drawing);
     pictureChanged();
 }
 
@@ -149,7 +167,9 @@ void PictureView::paintEvent(QPaintEvent* event) {
     painted_ += event->region();
     if (picture_.kind() == PictureKind::metafile) {
         const QRect blank = blankArea() & event->rect();
-        if (!blank.isEmpty()) QPainter(this).fillRect(blank, Qt::white);
+        if (blank.isEmpty()) return;
+        QPainter painter(this);
+        paintMetafile(painter, blank);
         return;
     }
     const QRect shown = shownArea();
@@ -194,6 +214,26 @@ void PictureView::paintPart(QPainter& painter, const QRect& part) {
         }
         painter.drawImage(QPoint(part.left(), top), strip_, QRect(0, 0, part.width(), rows));
     }
+}
+
+void PictureView::paintMetafile(QPainter& painter, const QRect& part) {
+    const QRect blank = blankArea();
+    if (drawing_ && drawn_.size() != blank.size()) {
+        // Drawn at most over the view: the cost follows the view, not the declared size.
+        drawn_ = QImage(blank.size(), QImage::Format_RGB32);
+        if (!drawn_.isNull()) {
+            drawn_.fill(Qt::white);
+            QPainter onImage(&drawn_);
+            const QRectF whole =
+                stretch_ ? QRectF(rect()) : QRectF(0, 0, picture_.width(), picture_.height());
+            drawing_->paint(onImage, whole);
+        }
+    }
+    if (!drawing_ || drawn_.isNull()) {
+        painter.fillRect(part, Qt::white);
+        return;
+    }
+    painter.drawImage(part.topLeft(), drawn_, part.translated(-blank.topLeft()));
 }
 
 void PictureView::resizeEvent(QResizeEvent* event) {

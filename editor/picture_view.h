@@ -7,11 +7,14 @@
 #include <QRegion>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/picture.h"
 
 namespace tuilage {
+
+class MetafileDrawing;
 
 class PictureView : public QWidget {
     Q_OBJECT
@@ -31,6 +34,8 @@ public:
     // not held twice meanwhile.
     void setPicture(Picture&& picture);
     void setPicture(const Picture& picture);
+    // The other view's picture, sharing its metafile drawing rather than playing the records again.
+    void setPictureOf(const PictureView& other);
 
     // Makes the picture a bitmap and returns it: an icon or a metafile is
     // emptied into a 0 x 0 bitmap for good. Whoever draws into it reports the
@@ -83,12 +88,17 @@ private:
     void paintPart(QPainter& painter, const QRect& part);
     // The white blank a metafile shows, in view pixels.
     QRect blankArea() const;
+    // A metafile's drawing over the blank, made once for each blank size.
+    void paintMetafile(QPainter& painter, const QRect& part);
     void requestUpdate(const QRect& area);
 
     // Pixels a strip holds at most (64 KiB): a level view's band is 32 rows.
     static constexpr int stripPixels = 16384;
 
     Picture picture_;
+    // A metafile as drawn, null when it shows blank; and its pixels at the view's blank size.
+    std::shared_ptr<const MetafileDrawing> drawing_;
+    QImage drawn_;
     QSize shownPictureSize_;
     // Rows of the view converted for painting, a band at a time.
     QImage strip_;

@@ -3,6 +3,7 @@
 // reads its bytes from a ByteSource: the same code over memory and over a file.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -47,9 +48,26 @@ Bitmap decodeIconDib(const ByteSource& bytes);
 // icône incorrecte" when no entry decodes.
 Bitmap decodeIco(const ByteSource& bytes);
 
+// What a metafile's header says about where its records draw, for a player.
+struct MetafileHeader {
+    // EMF: rclBounds in device pixels and rclFrame in hundredths of a
+    // millimetre (left, top, right, bottom, both inclusive), and the
+    // reference device's size in pixels and in millimetres.
+    std::array<std::int32_t, 4> bounds{};
+    std::array<std::int32_t, 4> frame{};
+    std::array<std::int32_t, 2> devicePixels{};
+    std::array<std::int32_t, 2> deviceMillimetres{};
+    // WMF: the size comes from a placeable header (its units an inch, shown
+    // at 96 pixels an inch), else from the first window extent.
+    bool placeable = false;
+
+    bool operator==(const MetafileHeader& other) const = default;
+};
+
 struct MetafileSize {
     int width = 0;
     int height = 0;
+    MetafileHeader header;
 };
 
 // An enhanced metafile (EMF) or a Windows metafile (WMF, placeable or not):

@@ -64,7 +64,7 @@ MetafileSize windowExtent(const ByteReader& r, std::size_t begin, std::size_t en
         if (function == metaSetWindowExt && recordBytes >= 10) {
             const int height = std::abs(int{r.i16(at + 6)});
             const int width = std::abs(int{r.i16(at + 8)});
-            return {pixelsFrom(width, 1), pixelsFrom(height, 1)};
+            return {pixelsFrom(width, 1), pixelsFrom(height, 1), {}};
         }
         at += static_cast<std::size_t>(recordBytes);
     }
@@ -98,8 +98,16 @@ MetafileSize decodeEmf(const ByteSource& bytes) {
     const std::int32_t deviceMmX = r.i32(80);
     const std::int32_t deviceMmY = r.i32(84);
     if (devicePixelsX <= 0 || devicePixelsY <= 0 || deviceMmX <= 0 || deviceMmY <= 0) failMetafile();
-    return {pixelsFrom(static_cast<double>(frameWidth) * devicePixelsX, 100.0 * deviceMmX),
-            pixelsFrom(static_cast<double>(frameHeight) * devicePixelsY, 100.0 * deviceMmY)};
+    MetafileSize size{pixelsFrom(static_cast<double>(frameWidth) * devicePixelsX, 100.0 * deviceMmX),
+                      pixelsFrom(static_cast<double>(frameHeight) * devicePixelsY, 100.0 * deviceMmY),
+                      {}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        size.header.bounds[i] = r.i32(8 + 4 * i);
+        size.header.frame[i] = r.i32(24 + 4 * i);
+    }
+    size.header.devicePixels = {devicePixelsX, devicePixelsY};
+    size.header.deviceMillimetres = {deviceMmX, deviceMmY};
+    return size;
 }
 
 MetafileSize decodeWmf(const ByteSource& bytes) {
@@ -116,7 +124,10 @@ MetafileSize decodeWmf(const ByteSource& bytes) {
         // shown at 96 pixels an inch.
         const int width = int{r.i16(10)} - r.i16(6);
         const int height = int{r.i16(12)} - r.i16(8);
-        return {pixelsFrom(width * 96.0, unitsPerInch), pixelsFrom(height * 96.0, unitsPerInch)};
+        MetafileSize size{
+            pixelsFrom(width * 96.0, unitsPerInch), pixelsFrom(height * 96.0, unitsPerInch), {}};
+        size.header.placeable = true;
+        return size;
     }
     const std::size_t sizeBytes = checkMetaHeader(r, 0);
     return windowExtent(r, metaHeaderBytes, sizeBytes);

@@ -67,7 +67,16 @@ Picture decode(Format format, const ByteSource& bytes) {
         case Format::emf:
         case Format::wmf: {
             const MetafileSize size = format == Format::emf ? decodeEmf(bytes) : decodeWmf(bytes);
-            return Picture::metafile(size.width, size.height);
+            if (bytes.size() > maxKeptMetafileBytes) return Picture::metafile(size.width, size.height);
+            auto records = std::make_shared<MetafileRecords>();
+            records->format =
+                format == Format::emf ? MetafileRecords::Format::emf : MetafileRecords::Format::wmf;
+            records->header = size.header;
+            records->bytes.resize(static_cast<std::size_t>(bytes.size()));
+            // A file cut short meanwhile keeps no records: it shows blank.
+            if (bytes.copy(0, records->bytes.size(), records->bytes.data()) != records->bytes.size())
+                return Picture::metafile(size.width, size.height);
+            return Picture::metafile(size.width, size.height, std::move(records));
         }
         case Format::unknown:
             break;
@@ -77,9 +86,10 @@ Picture decode(Format format, const ByteSource& bytes) {
 
 }  // namespace
 
-Picture Picture::metafile(int width, int height) {
+Picture Picture::metafile(int width, int height, std::shared_ptr<const MetafileRecords> records) {
     Picture picture;
     picture.kind_ = PictureKind::metafile;
+    picture.records_ = std::move(records);
     picture.blankWidth_ = std::clamp(width, 0, Bitmap::maxSide);
     picture.blankHeight_ = std::clamp(height, 0, Bitmap::maxSide);
     return picture;
@@ -90,6 +100,7 @@ Bitmap& Picture::asBitmap() {
         kind_ = PictureKind::bitmap;
         pixels_ = Bitmap();
         blankWidth_ = blankHeight_ = 0;
+        records_.reset();
     }
     return pixels_;
 }

@@ -3,24 +3,42 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/byte_reader.h"
+#include "platform/decoders.h"
 #include "platform/file_io.h"
 
 namespace tuilage {
 
 enum class PictureKind { bitmap, icon, metafile };
 
+// A metafile's records as loaded, kept for a viewer that can play them.
+struct MetafileRecords {
+    enum class Format { emf, wmf };
+    Format format = Format::emf;
+    MetafileHeader header;
+    std::vector<std::uint8_t> bytes;
+
+    bool operator==(const MetafileRecords& other) const = default;
+};
+
+// Largest metafile whose records are kept to be drawn; a larger one is shown
+// as a blank of its size.
+inline constexpr std::size_t maxKeptMetafileBytes = std::size_t{8} << 20;
+
 class Picture {
 public:
     Picture() = default;
     explicit Picture(Bitmap bitmap) : kind_(PictureKind::bitmap), pixels_(std::move(bitmap)) {}
     Picture(PictureKind kind, Bitmap shown) : kind_(kind), pixels_(std::move(shown)) {}
-    // A metafile: shown as a blank of its declared size, which needs no pixels.
-    static Picture metafile(int width, int height);
+    // A metafile: its declared size, which needs no pixels, and its records
+    // when kept (copies of the picture share them).
+    static Picture metafile(int width, int height, std::shared_ptr<const MetafileRecords> records = nullptr);
 
     PictureKind kind() const { return kind_; }
     // What the view shows: the bitmap itself or the icon's largest image; a
@@ -28,18 +46,26 @@ public:
     const Bitmap& shown() const { return pixels_; }
     int width() const { return kind_ == PictureKind::metafile ? blankWidth_ : pixels_.width(); }
     int height() const { return kind_ == PictureKind::metafile ? blankHeight_ : pixels_.height(); }
+    // A metafile's records; null for any other picture or when not kept.
+    const std::shared_ptr<const MetafileRecords>& metafileRecords() const { return records_; }
 
     // The picture used as a bitmap: an icon or a metafile is first replaced
     // by an empty 0 x 0 bitmap, from then on every pixel reads as not black.
     Bitmap& asBitmap();
 
-    bool operator==(const Picture& other) const = default;
+    // Equal pictures: the same kind, pixels, size and records (kept or not).
+    bool operator==(const Picture& other) const {
+        return kind_ == other.kind_ && pixels_ == other.pixels_ && blankWidth_ == other.blankWidth_ &&
+               blankHeight_ == other.blankHeight_ &&
+               (records_ == other.records_ || (records_ && other.records_ && *records_ == *other.records_));
+    }
 
 private:
     PictureKind kind_ = PictureKind::bitmap;
     Bitmap pixels_;
     int blankWidth_ = 0;
     int blankHeight_ = 0;
+    std::shared_ptr<const MetafileRecords> records_;
 };
 
 // Largest picture read from a FIFO or a device, which is read whole before

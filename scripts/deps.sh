@@ -38,6 +38,9 @@ TUILAGE_TEST_PACKAGES+=(xdotool)
 TUILAGE_TEST_PACKAGES+=(dpkg-dev)
 # Tiled maps in and out (formats/tiled), and the real Tiled that checks them.
 TUILAGE_BUILD_PACKAGES+=(libpugixml-dev nlohmann-json3-dev zlib1g-dev libzstd-dev)
+# Metafile sheets drawn in the editor: EMF and WMF to SVG, the SVG through Qt;
+# libwmf plays no metafile without its fonts.
+TUILAGE_BUILD_PACKAGES+=(libemf2svg-dev libwmf-dev qt6-svg-dev fonts-urw-base35)
 TUILAGE_TEST_PACKAGES+=(tiled)
 # What the benchmarks add (scripts/bench): Google Benchmark and the peers they are timed against.
 TUILAGE_BENCH_PACKAGES=(libbenchmark-dev python3 python3-pil hyperfine binutils-z80 libz80ex-dev xvfb xauth libxcb1-dev)

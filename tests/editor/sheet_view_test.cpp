@@ -165,6 +165,97 @@ TEST_F(WindowTest, AMetafileShowsAsAWhiteBlankOfItsSize) {
     }
 }
 
+// The drawings of tests/data/metafile/make_seeds.py: 128 x 128 pixels, a black
+// rectangle from (32, 16) to (96, 48) and a black line along y = 100 from x = 16
+// to x = 112, on white. Seen at scale view pixels a picture pixel over area,
+// with a margin of two view pixels for the edges' smoothing.
+void expectDrawing(const QImage& view, int scale, const QRect& area, const char* what) {
+    const auto near = [&](int x, int y, int left, int top, int right, int bottom, int margin) {
+        return x >= left * scale - margin && x < right * scale + margin && y >= top * scale - margin &&
+               y < bottom * scale + margin;
+    };
+    int dark = 0;
+    for (int y = 0; y < view.height(); ++y) {
+        for (int x = 0; x < view.width(); ++x) {
+            const QColor colour(view.pixel(x, y));
+            if (!area.contains(x, y)) {
+                ASSERT_EQ(colour, QColor(240, 240, 240))
+                    << what << " beyond the picture at " << x << "," << y;
+            } else if (near(x, y, 32, 16, 96, 48, -2)) {
+                ASSERT_LT(colour.lightness(), 64) << what << " inside the rectangle at " << x << "," << y;
+                ++dark;
+            } else if (!near(x, y, 32, 16, 96, 48, 2) && !near(x, y, 16, 100, 112, 100, 3)) {
+                ASSERT_EQ(colour, QColor(Qt::white)) << what << " on the white at " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(dark, 0) << what;
+    // The line: a dark pixel across it wherever it runs inside the view.
+    for (int x = 20 * scale; x < 108 * scale && x < area.width(); x += 8 * scale) {
+        int darkest = 255;
+        for (int y = 100 * scale - 2; y <= 100 * scale + 2 && y < area.height(); ++y)
+            darkest = std::min(darkest, QColor(view.pixel(x, y)).lightness());
+        if (100 * scale < area.height()) {
+            EXPECT_LT(darkest, 128) << what << " on the line at x " << x;
+        }
+    }
+}
+
+struct DrawnRow {
+    const char* name;
+    const char* file;
+};
+
+void PrintTo(const DrawnRow& row, std::ostream* out) { *out << row.file; }
+
+class DrawnMetafileTest : public WindowTest, public ::testing::WithParamInterface<DrawnRow> {};
+
+TEST_P(DrawnMetafileTest, ShowsInBothViewsAsDrawnUntilAPickEmptiesTheShownSheet) {
+    pictureDialog->answers.push_back(std::string(TUILAGE_TEST_DATA) + "/metafile/" + GetParam().file);
+    click("Button1");
+    ASSERT_EQ(errors->texts, std::vector<std::string>{});
+    ASSERT_EQ(form->image1()->picture().kind(), PictureKind::metafile);
+    expectDrawing(form->image1()->grab().toImage(), 2, QRect(0, 0, 256, 256), "Image1");
+    expectDrawing(form->image3()->grab().toImage(), 1, QRect(0, 0, 128, 128), "Image3");
+
+    // A pick needs the shown sheet's pixels: it is emptied, the clean sheet stays drawn.
+    pick(Qt::LeftButton, 3, 3);
+    const QImage shown = form->image1()->grab().toImage();
+    for (const QPoint p : {QPoint(0, 0), QPoint(128, 64), QPoint(100, 200)})
+        EXPECT_EQ(QColor(shown.pixel(p)), QColor(240, 240, 240));
+    expectDrawing(form->image3()->grab().toImage(), 1, QRect(0, 0, 128, 128), "Image3 after the pick");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DrawnMetafileTest,
+                         ::testing::Values(DrawnRow{"Emf", "drawn.emf"},
+                                           DrawnRow{"PlaceableWmf", "drawn_placeable.wmf"},
+                                           DrawnRow{"WindowExtentWmf", "drawn_extent.wmf"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Records that the library refuses behind a good header: loaded and shown as
+// today, a white blank of the declared size.
+TEST_F(WindowTest, AMetafileTheLibraryCannotDrawShowsBlank) {
+    struct Broken {
+        const char* file;
+        std::size_t at;  // a record's size field, made to run past the end
+    };
+    for (const Broken broken : {Broken{"drawn.emf", 88 + 4}, Broken{"drawn_extent.wmf", 18 + 10 + 10 + 14}}) {
+        SCOPED_TRACE(broken.file);
+        std::string bytes = readBytes(std::string(TUILAGE_TEST_DATA) + "/metafile/" + broken.file);
+        bytes.at(broken.at + 2) = 0x7F;
+        const std::string name = path(broken.file);
+        writeBytes(name, bytes);
+        pictureDialog->answers.push_back(name);
+        click("Button1");
+        ASSERT_EQ(errors->texts, std::vector<std::string>{});
+        ASSERT_EQ(form->image3()->picture().kind(), PictureKind::metafile);
+        const QImage natural = form->image3()->grab().toImage();
+        for (const QPoint p : {QPoint(0, 0), QPoint(64, 32), QPoint(64, 100), QPoint(127, 127)})
+            EXPECT_EQ(QColor(natural.pixel(p)), QColor(Qt::white)) << p.x() << "," << p.y();
+        EXPECT_EQ(QColor(natural.pixel(150, 150)), QColor(240, 240, 240));
+    }
+}
+
 // What is drawn into the stretched view's picture is repainted where it shows.
 TEST_F(WindowTest, ChangesToTheStretchedSheetRepaintWhereTheyShow) {
     useSheet(testSheet());

@@ -290,7 +290,7 @@ std::vector<Case> cases() {
 
 TEST(MetafileDecoder, HeadersAndDeclaredSizes) {
     for (const Case& c : cases()) {
-        MetafileSize size{-1, -1};
+        MetafileSize size{-1, -1, {}};
         const std::string error = run(c, size);
         if (c.ok) {
             EXPECT_EQ(error, "") << c.what;
