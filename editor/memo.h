@@ -20,6 +20,8 @@ class Memo : public QPlainTextEdit {
 public:
     explicit Memo(QWidget* parent = nullptr);
 
+    // The program's own edits: none of them is a step of the area's undo,
+    // which keeps the user's typing before and after them.
     void clearLines();
     void appendLine(std::string_view line);
     // Text whose lines each end in "\n", added after the last line in one edit.
@@ -43,6 +45,10 @@ signals:
     void urlsDropped(const QList<QUrl>& urls);
 
 protected:
+    // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z undo and redo the typing while the area
+    // has the focus; no shortcut of the window takes them.
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -33,9 +33,10 @@ TEST(MemoTest, AppendedTextIsOneEditAfterTheLastLine) {
     EXPECT_EQ(memo.line(0), "typed without an end");
     EXPECT_EQ(memo.line(1), "line 0");
     EXPECT_EQ(memo.line(2304), "line 2303");
-    // A single undo takes the whole listing away again.
+    // The program's text is no step of the area's undo.
+    EXPECT_FALSE(memo.document()->isUndoAvailable());
     memo.document()->undo();
-    EXPECT_EQ(memo.toPlainText(), QStringLiteral("typed without an end"));
+    EXPECT_EQ(memo.lineCount(), 2305u);
 }
 
 TEST(MemoTest, ReadingALineGivesAtMost4096Characters) {

@@ -2,6 +2,7 @@
 // one step each, put back pixel for pixel; the history's length; the lock
 // once the level listing is made.
 #include <QAction>
+#include <QTextDocument>
 #include <QUndoStack>
 
 #include "editor_fixture.h"
@@ -42,6 +43,13 @@ protected:
     void redoKeys(int which) {
         which == 0 ? key(Qt::Key_Y, Qt::ControlModifier)
                    : key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    // Focus on the text area, as a click on it gives.
+    Memo* typeIn() {
+        Memo* memo = form->memo1();
+        memo->setFocus();
+        memo->moveCursor(QTextCursor::End);
+        return memo;
     }
     void stroke(Qt::MouseButton button, QPoint from, QPoint to) {
         press(form->image2(), button, from);
@@ -128,6 +136,84 @@ TEST_F(UndoTest, TheHistoryKeepsTheLastStepsUpToItsLimit) {
     // The three oldest clicks are beyond the history and stay.
     for (int i = 0; i < 3; ++i) EXPECT_EQ(form->level().getCell(i, 0), 1) << i;
     EXPECT_EQ(form->level().getCell(3, 0), 0);
+}
+
+// While the text area has the focus the three keys are its own: they take
+// back and bring back the typing, never a level step.
+TEST_F(UndoTest, InTheTextAreaTheThreeKeysUndoAndRedoTheTypingOnly) {
+    pick(Qt::LeftButton, 3, 2);
+    stroke(Qt::LeftButton, QPoint(4, 4), QPoint(100, 60));
+    stroke(Qt::LeftButton, QPoint(200, 100), QPoint(300, 160));
+    undoKey();  // a level step to redo and one to undo
+    const Level painted = level();
+    const int index = form->undoStack()->index();
+
+    Memo* memo = typeIn();
+    QTest::keyClicks(memo, QStringLiteral("abc"));
+    undoKey();
+    EXPECT_EQ(memo->toPlainText(), QString());
+    redoKeys(0);  // Ctrl+Y
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("abc"));
+    undoKey();
+    redoKeys(1);  // Ctrl+Shift+Z
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("abc"));
+    redoKeys(0);  // nothing left to redo in the text: still no level step
+    EXPECT_TRUE(level() == painted);
+    EXPECT_EQ(form->undoStack()->index(), index);
+
+    // A click on the level gives the keys back to it.
+    clickOn(form->image2(), Qt::MiddleButton, QPoint(500, 250));
+    redoKeys(0);
+    EXPECT_FALSE(level() == painted);
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("abc"));
+}
+
+// The program's appends, saves and loads are not steps of the text area's
+// undo: typing before and after a listing is taken back around it.
+TEST_F(UndoTest, TheTextAreasUndoLeavesWhatTheProgramWrote) {
+    Memo* memo = typeIn();
+    QTest::keyClicks(memo, QStringLiteral("xyz"));
+    QTest::keyClick(memo, Qt::Key_Home);
+    QTest::keyClicks(memo, QStringLiteral("<"));
+    undoKey();  // two steps typed, the second one to redo
+    ASSERT_EQ(memo->toPlainText(), QStringLiteral("xyz"));
+
+    click("Button2");
+    const std::string tileListing = memo->lineList().lines().at(1);
+    ASSERT_EQ(memo->lineCount(), 1u + 2304u);
+    EXPECT_EQ(memo->line(0), "xyz");
+    typeIn();
+    redoKeys(0);
+    EXPECT_EQ(memo->line(0), "<xyz");
+    undoKey();
+    undoKey();
+    EXPECT_EQ(memo->line(0), "");
+    EXPECT_EQ(memo->line(1), tileListing);
+    for (int i = 0; i < 3; ++i) undoKey();  // nothing more: the listing stays
+    EXPECT_EQ(memo->lineCount(), 1u + 2304u);
+    EXPECT_EQ(memo->line(1), tileListing);
+    redoKeys(1);
+    redoKeys(0);
+    EXPECT_EQ(memo->line(0), "<xyz");
+    // Typing after the listing is a step too.
+    typeIn();
+    QTest::keyClicks(memo, QStringLiteral("!"));
+    EXPECT_EQ(memo->line(2305), "!");
+    undoKey();
+    EXPECT_EQ(memo->lineCount(), 1u + 2304u);
+    EXPECT_EQ(memo->line(0), "<xyz");
+
+    // The level listing and the save's lines: nothing to take back after them.
+    click("Button3");
+    EXPECT_EQ(memo->lineCount(), 1u + 2304u + 160u);
+    const std::string file = path("saved.txt");
+    saveDialog->answers = {file};
+    click("Button5");
+    const QString saved = memo->toPlainText();
+    typeIn();
+    for (int i = 0; i < 3; ++i) undoKey();
+    EXPECT_EQ(memo->toPlainText(), saved);
+    EXPECT_EQ(memo->lineCount(), 32u);
 }
 
 TEST_F(UndoTest, AfterTheLevelListingUndoAndRedoDoNothing) {
