@@ -202,7 +202,7 @@ void TForm1::guarded(Handler&& handler) {
 }
 
 void TForm1::setLabel1(const QString& text, int knownWidth) {
-    label1Cell_ = QPoint(-1, -1);
+    label1Cell_.reset();
     if (ui->Label1->text() == text) return;
     ui->Label1->setText(text);
     // Fitting the label is most of a drag movement's cost; a text of the same

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,8 +113,9 @@ private:
     LevelEditRecorder recorder_;
     // The width of Label1's text when it was last fitted; -1: never fitted.
     int label1TextWidth_ = -1;
-    // The cell whose "column,row" Label1 shows; (-1, -1) when it shows anything else.
-    QPoint label1Cell_{-1, -1};
+    // The cell whose "column,row" Label1 shows; none when it shows anything
+    // else (any cell, (-1, -1) too, is one a captured drag can reach).
+    std::optional<QPoint> label1Cell_;
     // The width of each cell's "column,row" in Label1's font; -1 until measured.
     std::array<int, levelCells> cellTextWidths_ = [] {
         std::array<int, levelCells> widths{};

@@ -168,6 +168,22 @@ TEST_F(LevelViewTest, ReversedSelectionsStampNothing) {
     EXPECT_EQ(level(), blank);
 }
 
+// Label1 shows another text (a level opened meanwhile, as a file named at
+// start is): the captured drag's next cell is shown, (-1, -1) as any other.
+TEST_F(LevelViewTest, TheLabelFollowsACapturedDragToMinusOneMinusOne) {
+    const std::string file = path("level.txt");
+    writeBytes(file, std::string(192, '0') + "\r\nsecond line\r\n");
+    for (const QPoint first : {QPoint(-8, -8), QPoint(-1, 20)}) {
+        press(view(), Qt::LeftButton, QPoint(20, 20));
+        move(view(), first);
+        form->openFiles({file});
+        ASSERT_EQ(label1(), QStringLiteral("second line"));
+        move(view(), QPoint(-9, -9));
+        EXPECT_EQ(label1(), QStringLiteral("-1,-1")) << first.x() << "," << first.y();
+        release(view(), Qt::LeftButton, QPoint(-9, -9));
+    }
+}
+
 TEST_F(LevelViewTest, AfterTheLevelListingPressesNoLongerPaint) {
     pick(Qt::LeftButton, 3, 2);
     click("Button3");
