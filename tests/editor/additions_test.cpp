@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include "editor_fixture.h"
+#include "editor_process.h"
 #include "platform/messages.h"
 #include "support/unwritten_fifo.h"
 
@@ -265,11 +266,7 @@ TEST(StartUpTest, HelpAndVersionNeedNoDisplay) {
     for (const char* option : {"--help", "--version"}) {
         SCOPED_TRACE(option);
         QProcess editor;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QString::fromLatin1(name));
-        editor.setProcessEnvironment(env);
-        editor.start(QStringLiteral(TUILAGE_BIN_DIR "/tuilage"), {QString::fromLatin1(option)});
+        startEditor(editor, {QString::fromLatin1(option)}, displayVariables());
         ASSERT_TRUE(editor.waitForFinished(10000));
         EXPECT_EQ(editor.exitCode(), 0);
         EXPECT_EQ(editor.readAllStandardError(), QByteArray());

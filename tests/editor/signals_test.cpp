@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "editor_process.h"
+
 namespace tuilage::testing {
 namespace {
 
@@ -24,15 +26,12 @@ unsigned long long ignoredSignals(qint64 pid) {
 TEST(EditorSignals, ASizeLimitOrAClosedPipeEndsNoSave) {
     const unsigned long long wanted = (1ULL << (SIGXFSZ - 1)) | (1ULL << (SIGPIPE - 1));
     QProcess editor;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    editor.setProcessEnvironment(env);
     // Whatever this test program ignores, the editor starts from the defaults.
     editor.setChildProcessModifier([] {
         std::signal(SIGXFSZ, SIG_DFL);
         std::signal(SIGPIPE, SIG_DFL);
     });
-    editor.start(QStringLiteral(TUILAGE_BIN_DIR "/tuilage"), {});
+    test::startEditor(editor, {}, {}, {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
     ASSERT_TRUE(editor.waitForStarted(10000));
     unsigned long long ignored = 0;
     for (int i = 0; i < 200 && (ignored & wanted) != wanted; ++i) {

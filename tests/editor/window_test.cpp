@@ -19,6 +19,7 @@
 
 #include "editor/qt_translation.h"
 #include "editor_fixture.h"
+#include "editor_process.h"
 #include "platform/decoders.h"
 #include "platform/messages.h"
 #include "platform/png_writer.h"
@@ -516,11 +517,7 @@ INSTANTIATE_TEST_SUITE_P(ThreeDialogs, OutOfMemoryTest, ::testing::ValuesIn(dial
 
 TEST(StartUpTest, WithoutADisplayTheEditorSaysSoInOneLineAndFails) {
     QProcess editor;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    editor.setProcessEnvironment(env);
-    editor.start(QStringLiteral(TUILAGE_BIN_DIR "/tuilage"), {});
+    startEditor(editor, {}, displayVariables());
     ASSERT_TRUE(editor.waitForFinished(10000));
     EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(editor.exitCode(), 1);
@@ -534,12 +531,9 @@ TEST(StartUpTest, WithoutADisplayTheEditorSaysSoInOneLineAndFails) {
 // when the window opens (here: Qt's own about the unset runtime folder).
 TEST(StartUpTest, QtsWarningsAtStartAreShownWhenTheWindowOpens) {
     QProcess editor;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    editor.setProcessEnvironment(env);
     editor.setReadChannel(QProcess::StandardError);
-    editor.start(QStringLiteral(TUILAGE_BIN_DIR "/tuilage"), {});
+    startEditor(editor, {}, {QStringLiteral("XDG_RUNTIME_DIR")},
+                {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
     ASSERT_TRUE(editor.waitForStarted(10000));
     QByteArray err;
     for (int i = 0; i < 100 && !err.contains("XDG_RUNTIME_DIR"); ++i) {
@@ -558,13 +552,10 @@ TEST_P(UnreachableDisplayTest, SaysWhichDisplayCannotBeOpenedInOneLine) {
     int number = 55;
     while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))) ++number;
     const QString display = QStringLiteral(":%1").arg(number);
+    std::vector<std::pair<QString, QString>> set{{QStringLiteral("DISPLAY"), display}};
+    if (*GetParam()) set.emplace_back(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(GetParam()));
     QProcess editor;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
-    if (*GetParam()) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(GetParam()));
-    env.insert(QStringLiteral("DISPLAY"), display);
-    editor.setProcessEnvironment(env);
-    editor.start(QStringLiteral(TUILAGE_BIN_DIR "/tuilage"), {});
+    startEditor(editor, {}, displayVariables(), set);
     ASSERT_TRUE(editor.waitForFinished(10000));
     EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(editor.exitCode(), 1);
