@@ -1,5 +1,5 @@
-// Metafile drawings: the SVG of the records, refused when nested deeper than
-// Qt SVG can paint safely, painted through QSvgRenderer onto a white sheet.
+// Metafile drawings: the SVG of the records, refused when larger or nested
+// deeper than Qt SVG paints safely, painted through QSvgRenderer.
 #include "editor/metafile_drawing.h"
 
 #include <QByteArray>
@@ -14,14 +14,15 @@ namespace tuilage {
 
 namespace {
 
-// Whether the text is well-formed XML nested at most maxDepth deep.
-bool shallowEnough(const QByteArray& text, int maxDepth) {
+// Whether the text is well-formed XML of at most maxElements elements nested
+// at most maxDepth deep.
+bool smallEnough(const QByteArray& text, int maxDepth, int maxElements) {
     QXmlStreamReader reader(text);
-    int depth = 0;
+    int depth = 0, elements = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
             case QXmlStreamReader::StartElement:
-                if (++depth > maxDepth) return false;
+                if (++depth > maxDepth || ++elements > maxElements) return false;
                 break;
             case QXmlStreamReader::EndElement:
                 --depth;
@@ -45,7 +46,7 @@ std::shared_ptr<const MetafileDrawing> MetafileDrawing::of(const Picture& pictur
         if (!svg) return nullptr;
         const QByteArray text = QByteArray::fromStdString(svg->text);
         svg->text = std::string();
-        if (!shallowEnough(text, maxDepth)) return nullptr;
+        if (!smallEnough(text, maxDepth, maxElements)) return nullptr;
         std::shared_ptr<MetafileDrawing> drawing(new MetafileDrawing);
         drawing->renderer_ = std::make_unique<QSvgRenderer>(text);
         if (!drawing->renderer_->isValid()) return nullptr;

@@ -14,9 +14,10 @@ namespace tuilage {
 
 class MetafileDrawing {
 public:
-    // Deepest element nesting of an SVG that is drawn: Qt SVG paints its
-    // groups recursively.
+    // Deepest element nesting of an SVG that is drawn (Qt SVG paints its
+    // groups recursively), and the most elements, which bound its time.
     static constexpr int maxDepth = 256;
+    static constexpr int maxElements = 32768;
 
     // Null when the picture is no metafile with kept records, or when its
     // records cannot be drawn; such a picture shows as a blank.

@@ -62,12 +62,16 @@ std::optional<MetafileSvg> emfSvg(const MetafileRecords& records, int pictureWid
                        svgHeight * scaleY};
 }
 
-// What libwmf may take: memory, output text and time.
-constexpr std::size_t wmfMemoryBytes = std::size_t{256} << 20;
-constexpr auto wmfTime = std::chrono::seconds(5);
+// What libwmf may take: memory, output text and time. Its own free looks a
+// block up among all those it holds, so their number is capped too (a file of
+// nested saves would otherwise take minutes); a drawing holds a few dozen.
+constexpr std::size_t wmfMemoryBytes = std::size_t{64} << 20;
+constexpr std::size_t wmfBlocks = 2048;
+constexpr auto wmfTime = std::chrono::seconds(2);
 
 struct WmfPlay {
     std::size_t allocated = 0;
+    std::size_t blocks = 0;
     std::string text;
     bool tooMuch = false;
     std::chrono::steady_clock::time_point deadline;
@@ -78,7 +82,8 @@ constexpr std::size_t blockHeader = alignof(std::max_align_t);
 
 void* wmfAllocate(void* context, std::size_t size) {
     auto* play = static_cast<WmfPlay*>(context);
-    if (size > wmfMemoryBytes - play->allocated) {
+    if (size > wmfMemoryBytes - play->allocated || play->blocks >= wmfBlocks ||
+        std::chrono::steady_clock::now() > play->deadline) {
         play->tooMuch = true;
         return nullptr;
     }
@@ -86,6 +91,7 @@ void* wmfAllocate(void* context, std::size_t size) {
     if (!block) return nullptr;
     std::memcpy(block, &size, sizeof size);
     play->allocated += size;
+    ++play->blocks;
     return block + blockHeader;
 }
 
@@ -94,7 +100,9 @@ void wmfRelease(void* context, void* memory) {
     auto* block = static_cast<unsigned char*>(memory) - blockHeader;
     std::size_t size = 0;
     std::memcpy(&size, block, sizeof size);
-    static_cast<WmfPlay*>(context)->allocated -= size;
+    auto* play = static_cast<WmfPlay*>(context);
+    play->allocated -= size;
+    --play->blocks;
     std::free(block);
 }
 
@@ -154,8 +162,8 @@ std::optional<MetafileSvg> wmfSvg(const MetafileRecords& records, int pictureWid
     options.realloc = wmfReallocate;
     options.free = wmfRelease;
     options.function = wmf_svg_function;
-    const unsigned long flags = WMF_OPT_ALLOC | WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR |
-                                WMF_OPT_NO_DEBUG;
+    const unsigned long flags =
+        WMF_OPT_ALLOC | WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
     wmfAPI* api = nullptr;
     if (wmf_api_create(&api, flags, &options) != wmf_E_None) {
         if (api) wmf_api_destroy(api);

@@ -23,7 +23,7 @@ struct MetafileSvg {
 };
 
 // Longest SVG text kept; a longer drawing is not shown.
-inline constexpr std::size_t maxMetafileSvgBytes = std::size_t{64} << 20;
+inline constexpr std::size_t maxMetafileSvgBytes = std::size_t{16} << 20;
 
 // The SVG of records for a picture of pictureWidth x pictureHeight pixels;
 // nothing when the library refuses the records, when the text would be

@@ -27,9 +27,9 @@ struct MetafileRecords {
     bool operator==(const MetafileRecords& other) const = default;
 };
 
-// Largest metafile whose records are kept to be drawn; a larger one is shown
-// as a blank of its size.
-inline constexpr std::size_t maxKeptMetafileBytes = std::size_t{8} << 20;
+// Largest metafile whose records are kept to be drawn (a sheet's drawing
+// takes far less); a larger one is shown as a blank of its size.
+inline constexpr std::size_t maxKeptMetafileBytes = std::size_t{1} << 20;
 
 class Picture {
 public:

@@ -1,8 +1,12 @@
 // The tile sheet view: picks with the three buttons and their two marks, the
-// sheet as shown, loading a sheet with its errors, and the two listings.
+// sheet as shown (metafiles drawn), loading a sheet with its errors, and the two listings.
+#include <filesystem>
+#include <span>
+
 #include "editor_fixture.h"
 #include "listing/listings.h"
 #include "platform/decoders.h"
+#include "platform/error.h"
 #include "resources/embedded.h"
 
 namespace tuilage::test {
@@ -232,28 +236,68 @@ INSTANTIATE_TEST_SUITE_P(Files, DrawnMetafileTest,
                                            DrawnRow{"WindowExtentWmf", "drawn_extent.wmf"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Records that the library refuses behind a good header: loaded and shown as
-// today, a white blank of the declared size.
-TEST_F(WindowTest, AMetafileTheLibraryCannotDrawShowsBlank) {
-    struct Broken {
+// Records that the players refuse behind a good header (a record running past
+// the end, counts past a record's end, more nested saves than libwmf may
+// hold): loaded and shown as before, a white blank of the declared size.
+TEST_F(WindowTest, AMetafileThePlayersCannotDrawShowsBlank) {
+    constexpr std::size_t whole = std::string::npos;
+    struct Refused {
         const char* file;
-        std::size_t at;  // a record's size field, made to run past the end
+        std::size_t sizeAt;  // a record's size field made to run past the end, or whole
     };
-    for (const Broken broken : {Broken{"drawn.emf", 88 + 4}, Broken{"drawn_extent.wmf", 18 + 10 + 10 + 14}}) {
-        SCOPED_TRACE(broken.file);
-        std::string bytes = readBytes(std::string(TUILAGE_TEST_DATA) + "/metafile/" + broken.file);
-        bytes.at(broken.at + 2) = 0x7F;
-        const std::string name = path(broken.file);
+    for (const Refused refused :
+         {Refused{"drawn.emf", 88 + 4}, Refused{"drawn_extent.wmf", 18 + 10 + 10 + 14},
+          Refused{"overlong_polygon.emf", whole}, Refused{"overlong_text.emf", whole},
+          Refused{"overlong_bitmap.emf", whole}, Refused{"nested_saves.wmf", whole}}) {
+        SCOPED_TRACE(refused.file);
+        std::string bytes = readBytes(std::string(TUILAGE_TEST_DATA) + "/metafile/" + refused.file);
+        if (refused.sizeAt != whole) bytes.at(refused.sizeAt + 2) = 0x7F;
+        const std::string name = path(refused.file);
         writeBytes(name, bytes);
         pictureDialog->answers.push_back(name);
         click("Button1");
         ASSERT_EQ(errors->texts, std::vector<std::string>{});
         ASSERT_EQ(form->image3()->picture().kind(), PictureKind::metafile);
         const QImage natural = form->image3()->grab().toImage();
-        for (const QPoint p : {QPoint(0, 0), QPoint(64, 32), QPoint(64, 100), QPoint(127, 127)})
-            EXPECT_EQ(QColor(natural.pixel(p)), QColor(Qt::white)) << p.x() << "," << p.y();
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x)
+                ASSERT_EQ(QColor(natural.pixel(x, y)), QColor(Qt::white)) << x << "," << y;
         EXPECT_EQ(QColor(natural.pixel(150, 150)), QColor(240, 240, 240));
     }
+}
+
+// Every file of the metafile corpus, read as an EMF and as a WMF: refused with
+// the metafile text, or loaded at its declared size and shown in both views,
+// drawn or blank, whatever the players make of its records.
+TEST_F(WindowTest, EveryFileOfTheMetafileCorpusLoadsAndShowsOrIsRefused) {
+    int shown = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(TUILAGE_TEST_DATA) + "/metafile")) {
+        if (!entry.is_regular_file() || entry.path().extension() == ".py") continue;
+        const std::string bytes = readBytes(entry.path());
+        const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                                 bytes.size());
+        for (const char* extension : {"emf", "wmf"}) {
+            SCOPED_TRACE(entry.path().filename().string() + " as " + extension);
+            const std::string name = path("sheet.") + extension;
+            writeBytes(name, bytes);
+            errors->texts.clear();
+            form->openFiles({name});
+            const QImage stretched = form->image1()->grab().toImage();
+            const QImage natural = form->image3()->grab().toImage();
+            ASSERT_FALSE(stretched.isNull() || natural.isNull());
+            try {
+                const Picture declared = decodePicture(extension, data);
+                EXPECT_EQ(errors->texts, std::vector<std::string>{});
+                EXPECT_EQ(form->image3()->picture().width(), declared.width());
+                EXPECT_EQ(form->image3()->picture().height(), declared.height());
+                ++shown;
+            } catch (const Error&) {
+                EXPECT_EQ(errors->texts, std::vector<std::string>{"MetaFichier incorrect."});
+            }
+        }
+    }
+    EXPECT_GT(shown, 0);
 }
 
 // What is drawn into the stretched view's picture is repainted where it shows.

@@ -73,6 +73,30 @@ DRAWN_WMF_RECORDS = [
 ]
 
 
+def emf_raw(kind, payload):
+    return struct.pack("<II", kind, 8 + len(payload)) + payload
+
+
+def sheet_emf(records):
+    return emf_drawing(records, bounds=(0, 0, 127, 127), frame=(0, 0, 3200, 3200), device=(1280, 1024),
+                       mm=(320, 256))
+
+
+# Records whose counts run past their own end, which the players must refuse:
+# a polygon of 2^28 points, a text of 2^31 characters, a bitmap of 10^10 pixels.
+EMR_POLYGON16, EMR_EXTTEXTOUTW, EMR_STRETCHDIBITS = 86, 84, 81
+OVERLONG = {
+    "overlong_polygon.emf": sheet_emf([emf_raw(EMR_POLYGON16, struct.pack("<4iI2h", 0, 0, 10, 10, 1 << 28, 1, 1))]),
+    "overlong_text.emf": sheet_emf([emf_raw(EMR_EXTTEXTOUTW, struct.pack("<4iIff", 0, 0, 10, 10, 1, 1.0, 1.0) +
+                                            struct.pack("<iiIIII4iI", 0, 0, 0x7FFFFFFF, 76, 0, 0, 0, 0, 10, 10, 0))]),
+    "overlong_bitmap.emf": sheet_emf([emf_raw(EMR_STRETCHDIBITS,
+                                              struct.pack("<4i6i6I2i", 0, 0, 10, 10, 0, 0, 0, 0, 100000, 100000, 80,
+                                                          40, 120, 0x10000, 0, 0xCC0020, 100, 100) +
+                                              struct.pack("<IiiHHIIiiII", 40, 100000, 100000, 1, 24, 0, 0, 0, 0, 0,
+                                                          0))]),
+}
+
+
 def wmf_body(records, objects=0):
     body = b"".join(struct.pack("<IH", 3 + len(params), function) + struct.pack(f"<{len(params)}h", *params)
                     for function, params in records)
@@ -100,6 +124,9 @@ SEEDS = {
     # 96 units an inch: one unit a pixel.
     "drawn_placeable.wmf": placeable((0, 0, 128, 128), 96, wmf_body(DRAWN_WMF_RECORDS, objects=2)),
     "drawn_extent.wmf": wmf_body(DRAWN_WMF_RECORDS, objects=2),
+    **OVERLONG,
+    # The drawing behind 3000 nested saves: more blocks than the editor lets libwmf hold.
+    "nested_saves.wmf": wmf_body(DRAWN_WMF_RECORDS[:2] + [(0x001E, [])] * 3000 + DRAWN_WMF_RECORDS[2:], objects=2),
 }
 
 if __name__ == "__main__":
