@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSettings>
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include <span>
 #include <vector>
 
+#include "editor/metafile_drawing.h"
 #include "editor/picture_view.h"
 #include "platform/error.h"
 #include "platform/file_io.h"
@@ -187,13 +189,25 @@ bool QtFileDialog::run() {
 
 std::string QtFileDialog::fileName() const { return QFile::encodeName(fileName_).toStdString(); }
 
+// A metafile as the views draw it, on white; none when it cannot be drawn.
+void QtFileDialog::showMetafilePreview(const Picture& picture) {
+    const std::shared_ptr<const MetafileDrawing> drawing = MetafileDrawing::of(picture);
+    if (!drawing || picture.width() <= 0 || picture.height() <= 0) return;
+    QImage image(previewSize(picture.width(), picture.height()), QImage::Format_RGB32);
+    if (image.isNull()) return;
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        drawing->paint(painter, QRectF(image.rect()));
+    }
+    preview_->setPixmap(QPixmap::fromImage(image));
+}
+
 void QtFileDialog::showPreview(const QString& path) {
     preview_->clear();
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile() || info.size() > static_cast<qint64>(maxPreviewFileBytes)) return;
     const QString suffix = info.suffix().toLower();
-    // A metafile has no pixels to show.
-    if (suffix == QLatin1String("emf") || suffix == QLatin1String("wmf")) return;
     try {
         std::vector<std::uint8_t> bytes;
         if (readRegularFileCapped(QFile::encodeName(path).toStdString(), maxPreviewFileBytes, bytes) !=
@@ -205,6 +219,10 @@ void QtFileDialog::showPreview(const QString& path) {
                                          static_cast<std::size_t>(suffixBytes.size()));
         if (!declaresAtMostPixels(extension, bytes, maxPreviewPixels)) return;
         const Picture picture = decodePicture(extension, bytes);
+        if (picture.kind() == PictureKind::metafile) {
+            showMetafilePreview(picture);
+            return;
+        }
         const Bitmap& shown = picture.shown();
         if (shown.empty()) return;
         const QImage image = scaledImage(shown, previewSize(shown.width(), shown.height()));

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/messages.h"
+#include "platform/picture.h"
 
 class QLabel;
 class QWidget;
@@ -50,6 +51,7 @@ private:
     void showDirectory();
     void showFileName();
     void showPreview(const QString& path);
+    void showMetafilePreview(const Picture& picture);
 
     Kind kind_;
     QWidget* parent_;

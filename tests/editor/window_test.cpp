@@ -322,7 +322,14 @@ INSTANTIATE_TEST_SUITE_P(
         PreviewRow{"big.png", [] { return pngFile(Bitmap(2048, 1024, clWhite)); }, false, true},
         PreviewRow{"big.bmp", [] { return whiteBmp1(1100, 1000); }, false, true},
         PreviewRow{"over1MiB.bmp", [] { return bmpFile(Bitmap(600, 600, clRed)); }, false, true},
-        PreviewRow{"sheet.jpg", [] { return std::string("\xFF\xD8\xFF\xE0", 4); }, false, false}),
+        PreviewRow{"sheet.jpg", [] { return std::string("\xFF\xD8\xFF\xE0", 4); }, false, false},
+        // A metafile as drawn; one with nothing the players can draw has no preview.
+        PreviewRow{"drawn.emf", [] { return readBytes(TUILAGE_TEST_DATA "/metafile/drawn.emf"); }, true,
+                   true},
+        PreviewRow{"drawn.wmf", [] { return readBytes(TUILAGE_TEST_DATA "/metafile/drawn_placeable.wmf"); },
+                   true, true},
+        PreviewRow{"refused.emf", [] { return readBytes(TUILAGE_TEST_DATA "/metafile/overlong_text.emf"); },
+                   false, true}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& c : name)
