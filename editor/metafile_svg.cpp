@@ -152,9 +152,12 @@ int wmfGoOn(void* context, float) {
 
 std::optional<MetafileSvg> wmfSvg(const MetafileRecords& records, int pictureWidth, int pictureHeight) {
     if (pictureWidth <= 0 || pictureHeight <= 0) return std::nullopt;
+    // Everything libwmf is handed outlives it.
     WmfPlay play;
     play.deadline = std::chrono::steady_clock::now() + wmfTime;
     std::vector<unsigned char> data(records.bytes.begin(), records.bytes.end());
+    wmfStream out{&play, wmfWrite, wmfRewind};
+    char description[] = "tuilage";
 
     wmfAPI_Options options{};
     options.context = &play;
@@ -179,8 +182,6 @@ std::optional<MetafileSvg> wmfSvg(const MetafileRecords& records, int pictureWid
     // the picture's 96), else the window's own units. Its SVG maps the box
     // given here onto width x height, so one SVG unit is one picture pixel.
     const float pointsPerPixel = records.header.placeable ? 0.75F : 1.0F;
-    wmfStream out{&play, wmfWrite, wmfRewind};
-    char description[] = "tuilage";
     wmf_svg_t* device = WMF_SVG_GetData(api);
     device->out = &out;
     device->Description = description;
