@@ -19,6 +19,7 @@
 namespace tuilage {
 
 extern const Command levelCommand;
+extern const Command levelsCommand;
 extern const Command tilesCommand;
 extern const Command renderCommand;
 extern const Command tmxCommand;
@@ -26,8 +27,8 @@ extern const Command fromtmxCommand;
 extern const Command untilesCommand;
 extern const Command unlevelCommand;
 
-inline constexpr const Command* commandTable[] = {&levelCommand,  &tilesCommand,   &renderCommand,
-                                                  &tmxCommand,    &fromtmxCommand, &untilesCommand,
-                                                  &unlevelCommand};
+inline constexpr const Command* commandTable[] = {&levelCommand,   &levelsCommand, &tilesCommand,
+                                                  &renderCommand,  &tmxCommand,    &fromtmxCommand,
+                                                  &untilesCommand, &unlevelCommand};
 
 }  // namespace tuilage

@@ -54,4 +54,11 @@ inline constexpr std::string_view unnamedLevel = "a level";
 inline constexpr std::string_view rleListingHeader =
     "run-length level, %s bytes for %s (rle_decode decodes it)";
 
+inline constexpr std::string_view noLevels = "no level for the table";
+inline constexpr std::string_view levelTableTooLarge =
+    "%s levels and their table take %s bytes, more than the %s a Z80 addresses";
+inline constexpr std::string_view tooManyTableLevels =
+    "%s levels and their table take at least %s bytes, more than the %s a Z80 addresses";
+inline constexpr std::string_view tableLevelSource = "from %s";
+
 }  // namespace tuilage::text

@@ -1,0 +1,71 @@
+// tuilage-asm levels: many level files in one listing, behind a table of
+// their addresses, raw or run-length compressed.
+#include <algorithm>
+
+#include "cli/commands.h"
+#include "cli/inputs.h"
+#include "cli/listing_options.h"
+#include "listing/level_table.h"
+#include "listing/texts.h"
+#include "platform/error.h"
+
+namespace tuilage {
+namespace {
+
+constexpr Option options[] = {outOption, checkOption, crlfOption, syntaxOption, labelOption, formatOption};
+
+LevelForm levelForm(const Invocation& invocation) {
+    const std::string format = invocation.value(formatOption).value_or("text");
+    if (format == "text") return LevelForm::raw;
+    if (format == "rle") return LevelForm::runLength;
+    throw UsageError{"levels writes -f text or -f rle, not " + format};
+}
+
+int run(Invocation& invocation) {
+    const std::vector<std::string>& paths = invocation.operands();
+    if (paths.empty()) throw UsageError{"levels needs one LEVEL at least"};
+    if (!invocation.has(labelOption)) throw UsageError{"levels needs --label NAME, the table's label"};
+    if (std::count(paths.begin(), paths.end(), "-") > 1) {
+        throw UsageError{"levels reads standard input (\"-\") once at most"};
+    }
+    const LevelForm form = levelForm(invocation);
+    const ListingStyle style = listingStyle(invocation);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string label = tableLevelLabel(style.label, i);
+        if (!isValidSymbol(style.syntax, label)) {
+            throw UsageError{"level label '" + label + "' is not a symbol " +
+                             std::string(syntaxName(style.syntax)) + " takes"};
+        }
+    }
+    // So many levels cannot fit whatever they hold: refused before any is read.
+    const std::size_t least = paths.size() * (2 + leastLevelData(form));
+    if (least > z80AddressSpace) {
+        throw Error(fillText(text::tooManyTableLevels, {std::to_string(paths.size()), std::to_string(least),
+                                                        std::to_string(z80AddressSpace)}));
+    }
+
+    std::vector<TableLevel> levels;
+    levels.reserve(paths.size());
+    for (const std::string& path : paths) {
+        CellMap map;
+        forEachCell(readLevelText(path),
+                    [&map](int column, int row, std::int32_t value) { map.set(column, row, value); });
+        checkLevelBytes(invocation, map, path, true);
+        levels.push_back({inputName(path), tableLevelData(map, form)});
+    }
+    return invocation.deliver(withLineEnds(levelTableListing(levels, form, style), invocation.lineEnd()));
+}
+
+}  // namespace
+
+const Command levelsCommand{
+    "levels",
+    "the level files LEVEL... in one listing: the label NAME, a table of\n"
+    "their addresses (one word each, in order), then each level under\n"
+    "NAME_0, NAME_1, ...: its 2048 bytes, or with -f rle its run-length data",
+    "LEVEL... --label NAME [--syntax SYNTAX] [-f text|rle] [-o OUT | --check FILE] [--crlf]",
+    options,
+    run,
+};
+
+}  // namespace tuilage

@@ -1,0 +1,88 @@
+// The listing of many levels behind one table of their addresses.
+#include "listing/level_table.h"
+
+#include <algorithm>
+
+#include "listing/rle.h"
+#include "listing/rle_listing.h"
+#include "listing/texts.h"
+#include "platform/error.h"
+
+namespace tuilage {
+
+namespace {
+
+// A source's name as a comment can hold it: a line break or another control
+// character would end the comment and let the name write assembler lines.
+std::string commentSafe(std::string_view name) {
+    constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            out += "\\x";
+            out += hex[u >> 4];
+            out += hex[u & 0xFu];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The level listing's text for its bytes: a header and four lines of sixteen a row.
+void appendRawLevel(std::string& out, const ListingStyle& style, std::span<const std::uint8_t> bytes) {
+    out += labelLine(style.syntax, style.label);
+    constexpr std::size_t rowBytes = levelColumns;
+    for (std::size_t at = 0; at < bytes.size(); at += rowBytes) {
+        out += commentLine(style.syntax, "line " + std::to_string(at / rowBytes));
+        appendByteLines(out, style.syntax, bytes.subspan(at, std::min(rowBytes, bytes.size() - at)), 16,
+                        Radix::decimal);
+    }
+}
+
+}  // namespace
+
+std::size_t leastLevelData(LevelForm form) { return form == LevelForm::raw ? listingBytes : 4; }
+
+std::vector<std::uint8_t> tableLevelData(const CellMap& map, LevelForm form) {
+    std::vector<std::uint8_t> bytes = levelBytes(map);
+    return form == LevelForm::raw ? bytes : rleCompress(bytes);
+}
+
+std::string tableLevelLabel(std::string_view label, std::size_t index) {
+    return std::string(label) + "_" + std::to_string(index);
+}
+
+std::size_t levelTableBytes(std::span<const TableLevel> levels) {
+    std::size_t total = 2 * levels.size();
+    for (const TableLevel& level : levels) total += level.data.size();
+    return total;
+}
+
+std::string levelTableListing(std::span<const TableLevel> levels, LevelForm form, const ListingStyle& style) {
+    if (levels.empty()) throw Error(std::string(text::noLevels));
+    const std::size_t total = levelTableBytes(levels);
+    if (total > z80AddressSpace) {
+        throw Error(fillText(text::levelTableTooLarge, {std::to_string(levels.size()), std::to_string(total),
+                                                        std::to_string(z80AddressSpace)}));
+    }
+    const Syntax syntax = style.syntax;
+    std::string out = labelLine(syntax, style.label);
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        out.append(wordDirective(syntax)).append(" ").append(tableLevelLabel(style.label, i)).append("\n");
+    }
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const TableLevel& level = levels[i];
+        out += commentLine(syntax, fillText(text::tableLevelSource, {commentSafe(level.source)}));
+        const ListingStyle own{syntax, tableLevelLabel(style.label, i)};
+        if (form == LevelForm::raw) {
+            appendRawLevel(out, own, level.data);
+        } else {
+            out += rleListing(level.data, listingBytes, own);
+        }
+    }
+    return out;
+}
+
+}  // namespace tuilage
