@@ -22,13 +22,14 @@ extern const Command levelCommand;
 extern const Command levelsCommand;
 extern const Command tilesCommand;
 extern const Command renderCommand;
+extern const Command unrenderCommand;
 extern const Command tmxCommand;
 extern const Command fromtmxCommand;
 extern const Command untilesCommand;
 extern const Command unlevelCommand;
 
-inline constexpr const Command* commandTable[] = {&levelCommand,   &levelsCommand, &tilesCommand,
-                                                  &renderCommand,  &tmxCommand,    &fromtmxCommand,
-                                                  &untilesCommand, &unlevelCommand};
+inline constexpr const Command* commandTable[] = {&levelCommand,   &levelsCommand,   &tilesCommand,
+                                                  &renderCommand,  &unrenderCommand, &tmxCommand,
+                                                  &fromtmxCommand, &untilesCommand,  &unlevelCommand};
 
 }  // namespace tuilage

@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -63,6 +65,30 @@ Picture loadSheetPicture(const std::string& path) {
     } catch (const PictureTooLarge& e) {
         throw Error(overCapText(path, e));
     }
+}
+
+void warnAboutColours(Invocation& invocation, const std::string& path, const Bitmap& picture, int width,
+                      int height) {
+    long count = 0;
+    int firstX = 0, firstY = 0;
+    for (int y = 0; y < std::min(picture.height(), height); ++y) {
+        for (int x = 0; x < std::min(picture.width(), width); ++x) {
+            const Rgb pixel = picture.readPixel(x, y);
+            if (pixel == clBlack || pixel == clWhite) continue;
+            if (count++ == 0) {
+                firstX = x;
+                firstY = y;
+            }
+        }
+    }
+    if (count == 0) return;
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "#%06X", static_cast<unsigned>(picture.readPixel(firstX, firstY)));
+    const std::string at = std::to_string(firstX) + ", " + std::to_string(firstY) + ": " + colour;
+    invocation.warn(path + ": " +
+                    (count == 1 ? "1 pixel of another colour read as white (at " + at + ")"
+                                : std::to_string(count) +
+                                      " pixels of other colours read as white (first at " + at + ")"));
 }
 
 Bitmap loadSheet(const std::optional<std::string>& path) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/options.h"
 #include "level/level_file.h"
 #include "platform/bitmap.h"
 #include "platform/line_list.h"
@@ -26,6 +27,12 @@ void forEachCell(const LineList& lines, Store&& store) {
 // Whether a and b name one file: the same file, or (b not there yet) the
 // same path once links and dots are resolved.
 bool sameFile(const std::string& a, const std::string& b);
+
+// Warns about the pixels of picture's top-left width x height that are neither
+// pure black nor pure white, which the tile listing reads as white: their count
+// and the first of them, row by row.
+void warnAboutColours(Invocation& invocation, const std::string& path, const Bitmap& picture, int width,
+                      int height);
 
 // The sheet picture at path (bmp, ico, emf, wmf, png) as loadPicture reads
 // it: a FIFO or a pipe as cat reads it; a picture over the pixel caps is

@@ -1,7 +1,5 @@
 // tuilage-asm tiles: the tile listing of a sheet picture or of the built-in
 // sheet, with a warning for whatever of the picture the listing cannot show.
-#include <cstdio>
-
 #include "cli/commands.h"
 #include "cli/inputs.h"
 #include "cli/listing_options.h"
@@ -44,30 +42,6 @@ void warnAboutSize(Invocation& invocation, const std::string& path, const Bitmap
     invocation.warn(what);
 }
 
-// Only pure black is set; any colour but pure white is a pixel the listing loses.
-void warnAboutColours(Invocation& invocation, const std::string& path, const Bitmap& sheet) {
-    long count = 0;
-    int firstX = 0, firstY = 0;
-    for (int y = 0; y < std::min(sheet.height(), sheetPixels); ++y) {
-        for (int x = 0; x < std::min(sheet.width(), sheetPixels); ++x) {
-            const Rgb pixel = sheet.readPixel(x, y);
-            if (pixel == clBlack || pixel == clWhite) continue;
-            if (count++ == 0) {
-                firstX = x;
-                firstY = y;
-            }
-        }
-    }
-    if (count == 0) return;
-    char colour[8];
-    std::snprintf(colour, sizeof colour, "#%06X", static_cast<unsigned>(sheet.readPixel(firstX, firstY)));
-    const std::string at = std::to_string(firstX) + ", " + std::to_string(firstY) + ": " + colour;
-    invocation.warn(path + ": " +
-                    (count == 1 ? "1 pixel of another colour read as white (at " + at + ")"
-                                : std::to_string(count) +
-                                      " pixels of other colours read as white (first at " + at + ")"));
-}
-
 Bitmap readSheet(Invocation& invocation, const std::optional<std::string>& path) {
     if (!path) return loadSheet(path);
     Picture picture = loadSheetPicture(*path);
@@ -79,7 +53,7 @@ Bitmap readSheet(Invocation& invocation, const std::optional<std::string>& path)
     }
     Bitmap sheet = std::move(picture.asBitmap());
     warnAboutSize(invocation, *path, sheet);
-    warnAboutColours(invocation, *path, sheet);
+    warnAboutColours(invocation, *path, sheet, sheetPixels, sheetPixels);
     return sheet;
 }
 

@@ -68,13 +68,12 @@ protected:
 
 TEST_P(LevelsAssembled, TableHoldsTheLabelsAndEachLevelItsBytes) {
     const Syntax syntax = GetParam();
-    const Assembled decoder =
-        assemble(syntax, dir, decoderDir + "/" + std::string(rleDecoderFile(syntax)));
+    const Assembled decoder = assemble(syntax, dir, decoderDir + "/" + std::string(rleDecoderFile(syntax)));
     ASSERT_TRUE(decoder.ok) << decoder;
 
     const TableCase cases[] = {
-        {"one raw level", 1, false},     {"three raw levels", 3, false},
-        {"one run-length level", 1, true}, {"three run-length levels", 3, true},
+        {"one raw level", 1, false},        {"three raw levels", 3, false},
+        {"one run-length level", 1, true},  {"three run-length levels", 3, true},
         {"64 run-length levels", 64, true},
     };
     for (const TableCase& table : cases) {
@@ -164,7 +163,8 @@ TEST(Levels, EachLevelIsItsLevelListingAndReadsBack) {
             writeBytes(dir / "world.s", listing.out);
             for (const std::string& path : {sampleLevel, second}) {
                 const std::string label = path == sampleLevel ? "world_0" : "world_1";
-                EXPECT_EQ(checkedAsm({"unlevel", dir / "world.s", "--from-label", label}).out, readBytes(path));
+                EXPECT_EQ(checkedAsm({"unlevel", dir / "world.s", "--from-label", label}).out,
+                          readBytes(path));
             }
             args.insert(args.end(), {"--check", dir / "world.s"});
             EXPECT_EQ(runAsm(args).exitCode, 0);
@@ -210,15 +210,25 @@ TEST(Levels, RefusalsWriteNothing) {
     const std::vector<Refusal> refusals = {
         {"no --label", {"levels", level}, 2, "tuilage-asm: levels needs --label NAME, the table's label"},
         {"no level", {"levels", "--label", "t"}, 2, "tuilage-asm: levels needs one LEVEL at least"},
-        {"a raw format", {"levels", level, "--label", "t", "-f", "bin"}, 2,
+        {"a raw format",
+         {"levels", level, "--label", "t", "-f", "bin"},
+         2,
          "tuilage-asm: levels writes -f text or -f rle, not bin"},
-        {"not a symbol", {"levels", level, "--label", "ld", "--syntax", "pasmo"}, 2,
+        {"not a symbol",
+         {"levels", level, "--label", "ld", "--syntax", "pasmo"},
+         2,
          "tuilage-asm: --label 'ld' is not a symbol pasmo takes"},
-        {"standard input twice", {"levels", "-", "-", "--label", "t"}, 2,
+        {"standard input twice",
+         {"levels", "-", "-", "--label", "t"},
+         2,
          "tuilage-asm: levels reads standard input (\"-\") once at most"},
-        {"a cell that is not a byte", {"levels", level, wide, "--label", "t"}, 1,
+        {"a cell that is not a byte",
+         {"levels", level, wide, "--label", "t"},
+         1,
          "tuilage-asm: " + wide + ":1: cell (0, 0) holds 300, which is not a byte (0 to 255)"},
-        {"a missing level", {"levels", level, dir / "none.txt", "--label", "t"}, 1,
+        {"a missing level",
+         {"levels", level, dir / "none.txt", "--label", "t"},
+         1,
          "tuilage-asm: Impossible d'ouvrir le fichier " + dir / "none.txt" + "."},
         {"64 raw levels", manyRaw, 1,
          "tuilage-asm: 64 levels and their table take at least 131200 bytes, more than the 65536 a Z80 "

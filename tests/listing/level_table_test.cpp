@@ -58,8 +58,8 @@ TEST(LevelTable, ListingIsTheTableThenEachLevelUnderItsLabel) {
                                                    : rleListing(levels[i].data, listingBytes, own);
             }
             EXPECT_EQ(levelTableListing(levels, form, {syntax, "maps"}), expected) << syntaxName(syntax);
-            EXPECT_EQ(levelTableBytes(levels), 6 + levels[0].data.size() + levels[1].data.size() +
-                                                   levels[2].data.size());
+            EXPECT_EQ(levelTableBytes(levels),
+                      6 + levels[0].data.size() + levels[1].data.size() + levels[2].data.size());
         }
     }
 }
@@ -76,9 +76,13 @@ TEST(LevelTable, MustFitWhatAZ80Addresses) {
     std::vector<TableLevel> levels = {{"one", half}, {"two", half}};
     EXPECT_NO_THROW(levelTableListing(levels, LevelForm::runLength, {Syntax::gas, "t"}));
     levels.front().data.push_back(1);
-    EXPECT_EQ(errorOf([&] { levelTableListing(levels, LevelForm::runLength, {Syntax::gas, "t"}); }),
+    EXPECT_EQ(errorOf([&] {
+                  levelTableListing(levels, LevelForm::runLength, {Syntax::gas, "t"});
+              }),
               "2 levels and their table take 65537 bytes, more than the 65536 a Z80 addresses");
-    EXPECT_EQ(errorOf([] { levelTableListing({}, LevelForm::raw, {Syntax::gas, "t"}); }),
+    EXPECT_EQ(errorOf([] {
+                  levelTableListing({}, LevelForm::raw, {Syntax::gas, "t"});
+              }),
               "no level for the table");
 }
 

@@ -1,0 +1,92 @@
+// tuilage-asm unrender: a level picture back to its level, each cell the tile
+// of a sheet that draws it, or the picture's distinct cells made a new sheet.
+#include "cli/commands.h"
+#include "cli/inputs.h"
+#include "level/picture_cells.h"
+#include "listing/readers.h"
+#include "platform/error.h"
+#include "platform/file_io.h"
+#include "platform/picture.h"
+#include "platform/png_writer.h"
+
+namespace tuilage {
+namespace {
+
+constexpr Option sheetOutOption{"--sheet-out", "SHEET.png",
+                                "unrender: make the picture's distinct cells a new sheet, SHEET.png,\n"
+                                "and number the level's cells by it"};
+constexpr Option options[] = {outOption, sheetOption, sheetOutOption, strictOption};
+
+// The picture's own pixels, an icon's largest image included; over the pixel caps refused.
+Bitmap readPicture(const std::string& path) {
+    Picture picture = loadSheetPicture(path);
+    if (picture.kind() == PictureKind::metafile) throw Error(path + ": a metafile has no pixels to read");
+    const Bitmap& pixels = picture.shown();
+    if (pixels.width() != levelWidthPixels || pixels.height() != levelHeightPixels) {
+        throw Error(path + ": picture of " + std::to_string(pixels.width()) + " x " +
+                    std::to_string(pixels.height()) + " pixels, not 512 x 256");
+    }
+    return pixels;
+}
+
+// "cell (12, 5) matches no tile", "cell (12, 5) and 37 others match no tile".
+std::string unmatchedText(const std::vector<std::pair<int, int>>& unmatched) {
+    const auto [column, row] = unmatched.front();
+    std::string text = "cell (" + std::to_string(column) + ", " + std::to_string(row) + ")";
+    if (unmatched.size() == 1) return text + " matches no tile";
+    return text + " and " + std::to_string(unmatched.size() - 1) + " others match no tile";
+}
+
+std::string_view asText(const std::vector<std::uint8_t>& bytes) {
+    return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+int run(Invocation& invocation) {
+    const std::string& path = invocation.oneOperand("PICTURE");
+    const std::optional<std::string> out = invocation.value(outOption);
+    if (!out) throw UsageError{"unrender needs -o LEVEL.txt"};
+    const std::optional<std::string> sheetPath = invocation.value(sheetOption);
+    const std::optional<std::string> sheetOut = invocation.value(sheetOutOption);
+    if (sheetPath && sheetOut) throw UsageError{"--sheet and --sheet-out exclude each other"};
+    if (sheetOut && sameFile(*out, *sheetOut)) throw UsageError{"-o and --sheet-out name one file"};
+
+    const Bitmap picture = readPicture(path);
+    warnAboutColours(invocation, path, picture, levelWidthPixels, levelHeightPixels);
+    const std::vector<CellPattern> cells = levelPictureCells(picture);
+
+    if (!sheetOut) {
+        const Bitmap sheet = loadSheet(sheetPath);
+        const MatchedCells matched = matchCells(cells, tileLooks(CellDrawer(sheet)));
+        if (!matched.unmatched.empty()) {
+            throw Error(path + ": " + unmatchedText(matched.unmatched) + " of " +
+                        (sheetPath ? *sheetPath : std::string("the built-in sheet")));
+        }
+        return invocation.deliver(levelFileText(matched.map));
+    }
+
+    const CollectedCells collected = collectCells(cells);
+    if (collected.tiles.size() > 256) {
+        const std::size_t distinct = collected.tiles.size() - (collected.blankSeen ? 0 : 1);
+        throw Error(path + ": " + std::to_string(distinct) + " distinct cells" +
+                    (collected.blankSeen ? "" : " and the blank tile 0") +
+                    ", more than the 256 tiles of a sheet");
+    }
+    const std::vector<std::uint8_t> png = encodePng(patternSheet(collected.tiles));
+    writeFileAtomic(*sheetOut, asText(png));
+    return invocation.deliver(levelFileText(collected.map));
+}
+
+}  // namespace
+
+const Command unrenderCommand{
+    "unrender",
+    "the level text file of the 512 x 256 level picture PICTURE (bmp, ico,\n"
+    "png): each cell the first tile that SHEET (default: built-in sheet)\n"
+    "draws the same, or with --sheet-out the tile of a new sheet of the\n"
+    "picture's distinct cells; only pure black pixels are read as black",
+    "PICTURE [--sheet SHEET | --sheet-out SHEET.png] [--strict] -o LEVEL.txt",
+    options,
+    run,
+};
+
+}  // namespace tuilage
