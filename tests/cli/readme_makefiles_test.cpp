@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 const fs::path sourceDir = fs::path(dataDir).parent_path().parent_path();
 const fs::path examplesDir = sourceDir / "examples/make";
 
-enum class Data { tiles, level, rleLevel };
+enum class Data { tiles, level, rleLevel, rleLevel2 };
 
 struct Example {
     std::string folder;
@@ -77,6 +77,14 @@ const Example examples[] = {
      R"(DEF _(\S+) 0x([0-9A-F]+))",
      true,
      {{"tiles", Data::tiles}, {"level1_rle", Data::rleLevel}},
+     "load_level"},
+    {"levels",
+     "game_levels.bin",
+     false,
+     {"z80-unknown-coff-nm", "game_levels.o"},
+     R"(([0-9a-f]+) \w (\S+))",
+     false,
+     {{"levels_0", Data::rleLevel}, {"levels_1", Data::rleLevel2}},
      "load_level"},
 };
 
@@ -147,21 +155,36 @@ TEST(ReadmeMakefiles, BuildTheirGamesWithTheDataAtTheLabels) {
     for (const Syntax syntax : listingSyntaxes) ASSERT_TRUE(assemblerInstalled(syntax));
 
     // The inputs the Makefiles name: a sheet of a pattern no tile repeats, as
-    // PNG, and the sample level.
+    // PNG, the sample level, and a level's picture drawn with that sheet.
     const std::string inputs = dir / "inputs";
     fs::create_directory(inputs);
     writeBytes(inputs + "/sheet.bmp", bmp24(128, 128, [](int x, int y) {
+                   // Each tile's top row is its number.
+                   if (y % 8 == 0) return ((y / 8 * 16 + x / 8) >> (7 - x % 8)) & 1 ? clBlack : clWhite;
                    return (x * 7 + y * 131 + (x * y) % 13) % 3 == 0 ? clBlack : clWhite;
                }));
     checked(runAsm({"tiles", inputs + "/sheet.bmp", "-o", inputs + "/sheet.s"}));
     checked(runAsm({"untiles", inputs + "/sheet.s", "-o", inputs + "/tiles.png"}));
     fs::copy_file(sourceDir / "examples/sample_level.txt", inputs + "/level1.txt");
+    std::string level2;
+    for (int r = 0; r < 32; ++r) {
+        for (int c = 0; c < 64; ++c) {
+            const std::string n = std::to_string((c * r + c / 8) % 256);
+            level2 += std::string(3 - n.size(), '0') + n;
+        }
+        level2 += "\r\n";
+    }
+    writeBytes(dir / "level2.txt", level2);
+    checked(runAsm(
+        {"render", dir / "level2.txt", "--sheet", inputs + "/tiles.png", "-o", inputs + "/level2.png"}));
+    checked(runAsm({"level", dir / "level2.txt", "-f", "rle-bin", "-o", dir / "rle2.bin"}));
     checked(runAsm({"tiles", inputs + "/tiles.png", "-f", "bin", "-o", dir / "tiles.bin"}));
     checked(runAsm({"level", inputs + "/level1.txt", "-f", "bin", "-o", dir / "level.bin"}));
     checked(runAsm({"level", inputs + "/level1.txt", "-f", "rle-bin", "-o", dir / "rle.bin"}));
     const std::map<Data, std::string> bytes = {{Data::tiles, readBytes(dir / "tiles.bin")},
                                                {Data::level, readBytes(dir / "level.bin")},
-                                               {Data::rleLevel, readBytes(dir / "rle.bin")}};
+                                               {Data::rleLevel, readBytes(dir / "rle.bin")},
+                                               {Data::rleLevel2, readBytes(dir / "rle2.bin")}};
 
     const fs::path together = dir / "together";
     fs::create_directory(together);
@@ -171,7 +194,7 @@ TEST(ReadmeMakefiles, BuildTheirGamesWithTheDataAtTheLabels) {
         SCOPED_TRACE(example.folder);
         const std::string work = dir / example.folder;
         fs::copy(examplesDir / example.folder, work);
-        for (const char* input : {"tiles.png", "level1.txt"})
+        for (const char* input : {"tiles.png", "level1.txt", "level2.png"})
             fs::copy_file(inputs + "/" + input, work + "/" + input);
         checked(runProgram({"env", pathVariable, "make", "-C", work}));
         for (const auto& file : fs::directory_iterator(examplesDir / example.folder)) {
@@ -211,7 +234,7 @@ TEST(ReadmeMakefiles, BuildTheirGamesWithTheDataAtTheLabels) {
 
     // One Makefile of them all: no target has two recipes.
     writeBytes(together / "Makefile", everyMakefile);
-    for (const char* input : {"tiles.png", "level1.txt"})
+    for (const char* input : {"tiles.png", "level1.txt", "level2.png"})
         fs::copy_file(inputs + "/" + input, together / input);
     std::vector<std::string> makeAll{"env", pathVariable, "make", "-n", "-C", together.string()};
     makeAll.insert(makeAll.end(), firstTargets.begin(), firstTargets.end());
