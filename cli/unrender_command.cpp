@@ -13,8 +13,8 @@ namespace tuilage {
 namespace {
 
 constexpr Option sheetOutOption{"--sheet-out", "SHEET.png",
-                                "unrender: make the picture's distinct cells a new sheet, SHEET.png,\n"
-                                "and number the level's cells by it"};
+                                "write the picture's distinct cells as a new sheet and number\n"
+                                "the level's cells by it"};
 constexpr Option options[] = {outOption, sheetOption, sheetOutOption, strictOption};
 
 // The picture's own pixels, an icon's largest image included; over the pixel caps refused.
