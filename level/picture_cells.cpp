@@ -2,6 +2,7 @@
 // making a sheet of the distinct ones.
 #include "level/picture_cells.h"
 
+#include <algorithm>
 #include <map>
 
 namespace tuilage {
@@ -27,19 +28,11 @@ std::vector<CellPattern> levelPictureCells(const Bitmap& picture) {
 
 std::array<CellPattern, 256> tileLooks(const CellDrawer& drawer) {
     // The 256 tiles drawn into the first four rows of cells, then read back.
-    PackedLevel level;
+    Bitmap level = blankLevel();
     for (int tile = 0; tile < 256; ++tile) drawer.draw(level, tile % levelColumns, tile / levelColumns, tile);
+    const std::vector<CellPattern> cells = levelPictureCells(level);
     std::array<CellPattern, 256> looks{};
-    for (int tile = 0; tile < 256; ++tile) {
-        const int column = tile % levelColumns, row = tile / levelColumns;
-        for (int y = 0; y < tileSize; ++y) {
-            const std::size_t at =
-                static_cast<std::size_t>(row * tileSize + y) * PackedLevel::stride + 1 + column;
-            // The packed picture's white is 1.
-            looks[static_cast<std::size_t>(tile)][static_cast<std::size_t>(y)] =
-                static_cast<std::uint8_t>(~level.bytes[at]);
-        }
-    }
+    std::copy(cells.begin(), cells.begin() + looks.size(), looks.begin());
     return looks;
 }
 
