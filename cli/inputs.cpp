@@ -44,6 +44,15 @@ bool sameFile(const std::string& a, const std::string& b) {
     return !errorA && !errorB && canonicalA == canonicalB;
 }
 
+void refuseOutputOverInput(const std::string& out, std::span<const std::string> inputs) {
+    for (const std::string& input : inputs) {
+        if (input != "-" && out != "-" && sameFile(input, out)) {
+            throw Error(out + ": this is the input " + input +
+                        "; name the output otherwise, it would replace it");
+        }
+    }
+}
+
 namespace {
 
 constexpr std::string_view pictureOverCap = "%s: picture of %s × %s pixels is over the cap of %s";

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "cli/options.h"
@@ -27,6 +28,10 @@ void forEachCell(const LineList& lines, Store&& store) {
 // Whether a and b name one file: the same file, or (b not there yet) the
 // same path once links and dots are resolved.
 bool sameFile(const std::string& a, const std::string& b);
+
+// Raises "OUT: this is the input IN; name the output otherwise, it would
+// replace it" when the output out names one of inputs ("-" is no file).
+void refuseOutputOverInput(const std::string& out, std::span<const std::string> inputs);
 
 // Warns about the pixels of picture's top-left width x height that are neither
 // pure black nor pure white, which the tile listing reads as white: their count

@@ -28,6 +28,8 @@ int run(Invocation& invocation) {
     if (std::count(paths.begin(), paths.end(), "-") > 1) {
         throw UsageError{"levels reads standard input (\"-\") once at most"};
     }
+    if (const std::optional<std::string> out = invocation.value(outOption))
+        refuseOutputOverInput(*out, paths);
     const LevelForm form = levelForm(invocation);
     const ListingStyle style = listingStyle(invocation);
     for (std::size_t i = 0; i < paths.size(); ++i) {

@@ -49,6 +49,10 @@ int run(Invocation& invocation) {
     const std::optional<std::string> sheetOut = invocation.value(sheetOutOption);
     if (sheetPath && sheetOut) throw UsageError{"--sheet and --sheet-out exclude each other"};
     if (sheetOut && sameFile(*out, *sheetOut)) throw UsageError{"-o and --sheet-out name one file"};
+    std::vector<std::string> inputs{path};
+    if (sheetPath) inputs.push_back(*sheetPath);
+    refuseOutputOverInput(*out, inputs);
+    if (sheetOut) refuseOutputOverInput(*sheetOut, inputs);
 
     const Bitmap picture = readPicture(path);
     warnAboutColours(invocation, path, picture, levelWidthPixels, levelHeightPixels);
@@ -72,6 +76,7 @@ int run(Invocation& invocation) {
                     ", more than the 256 tiles of a sheet");
     }
     const std::vector<std::uint8_t> png = encodePng(patternSheet(collected.tiles));
+    // The sheet first: the level never numbers tiles of a sheet not yet there.
     writeFileAtomic(*sheetOut, asText(png));
     return invocation.deliver(levelFileText(collected.map));
 }

@@ -246,6 +246,16 @@ TEST(Levels, RefusalsWriteNothing) {
         EXPECT_FALSE(std::filesystem::exists(dir / "out.s")) << refusal.what;
         EXPECT_EQ(r.out, "") << refusal.what;
     }
+
+    // An output that is one of the levels would replace it.
+    const std::string before = readBytes(level);
+    const RunResult over = runAsm({"levels", dir / "../" + dir.path().filename().string() + "/level.txt",
+                                   level, "--label", "t", "-o", level});
+    EXPECT_EQ(over.exitCode, 1) << over;
+    EXPECT_EQ(over.err, "tuilage-asm: " + level + ": this is the input " + dir / "../" +
+                            dir.path().filename().string() +
+                            "/level.txt; name the output otherwise, it would replace it.\n");
+    EXPECT_EQ(readBytes(level), before);
 }
 
 }  // namespace

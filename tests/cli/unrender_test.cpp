@@ -295,6 +295,20 @@ TEST(Unrender, RefusalsWriteNothing) {
         EXPECT_FALSE(std::filesystem::exists(out)) << refusal.what;
         EXPECT_FALSE(std::filesystem::exists(sheet)) << refusal.what;
     }
+    // An output that is an input would replace it.
+    const std::string picture = readBytes(dir / "dot.png"), sheetBytes = readBytes(distinct);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"unrender", dir / "dot.png", "-o", dir / "dot.png"},
+          std::vector<std::string>{"unrender", dir / "dot.png", "--sheet", distinct, "-o", distinct},
+          std::vector<std::string>{"unrender", dir / "dot.png", "--sheet-out", dir / "dot.png", "-o", out}}) {
+        const RunResult r = runAsm(args);
+        EXPECT_EQ(r.exitCode, 1) << r;
+        EXPECT_NE(r.err.find("; name the output otherwise, it would replace it."), std::string::npos) << r;
+        EXPECT_EQ(readBytes(dir / "dot.png"), picture);
+        EXPECT_EQ(readBytes(distinct), sheetBytes);
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+
     const RunResult noOut = runAsm({"unrender", level});
     EXPECT_EQ(noOut.exitCode, 2) << noOut;
     EXPECT_EQ(noOut.err.substr(0, noOut.err.find('\n')), "tuilage-asm: unrender needs -o LEVEL.txt");
