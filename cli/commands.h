@@ -6,7 +6,9 @@
 // every *_command.cpp). `run` first checks its operands (oneOperand,
 // optionalOperand, or its own UsageError) and only then reads files; it hands
 // its bytes, text or binary, to Invocation::deliver, which does -o, --check and
-// standard output, and reports warnings with Invocation::warn.
+// standard output (a command writing several files, as tmx its map and image,
+// gives the others to deliver as `alongside`: all are written or none), and
+// reports warnings with Invocation::warn.
 //
 // To add an option: list it in the command's `options` array, either a shared
 // one from options.h or its own `Option{"--name", "VALUE", "help line"}` (empty

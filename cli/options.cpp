@@ -130,26 +130,42 @@ std::optional<std::string> Invocation::value(const Option& option) const {
     return last->second;
 }
 
-int Invocation::deliver(std::string_view bytes, Output kind) {
+namespace {
+
+// Whether the file at path holds exactly bytes; a longer file differs.
+bool holds(const std::string& path, std::string_view bytes) {
+    std::vector<std::uint8_t> current;
+    return readWhole(readFileCapped(path, bytes.size(), current), path) &&
+           std::string_view(reinterpret_cast<const char*>(current.data()), current.size()) == bytes;
+}
+
+}  // namespace
+
+int Invocation::deliver(std::string_view bytes, Output kind, std::span<const FileWrite> alongside) {
     if (const std::optional<std::string> check = value(checkOption)) {
-        std::vector<std::uint8_t> current;
-        // A file longer than the listing differs from it.
-        const bool whole = readWhole(readFileCapped(*check, bytes.size(), current), *check);
-        if (whole &&
-            std::string_view(reinterpret_cast<const char*>(current.data()), current.size()) == bytes) {
-            return 0;
+        int status = 0;
+        for (const FileWrite& file : alongside) {
+            if (holds(file.path, file.bytes)) continue;
+            printDiagnostic(err_, file.path + " is out of date");
+            status = 1;
         }
-        printDiagnostic(err_, *check + " is out of date");
-        return 1;
+        if (!holds(*check, bytes)) {
+            printDiagnostic(err_, *check + " is out of date");
+            status = 1;
+        }
+        return status;
     }
+    std::vector<FileWrite> files(alongside.begin(), alongside.end());
     if (const std::optional<std::string> out = value(outOption)) {
-        writeFileAtomic(*out, bytes, &signalSafeSaves);
+        files.push_back({*out, bytes});
+        writeFilesAtomic(files, &signalSafeSaves);
         return 0;
     }
     if (kind == Output::binary && ::isatty(::fileno(out_)) == 1) {
         throw UsageError{std::string(command_.name) +
                          " writes binary output, not to a terminal: give -o FILE or redirect it"};
     }
+    if (!files.empty()) writeFilesAtomic(files, &signalSafeSaves);
     if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size() || std::fflush(out_) != 0) {
         throw Error(std::string(msg::streamWriteError));
     }

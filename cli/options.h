@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_io.h"
+
 namespace tuilage {
 
 // A wrong command line: printed with the usage, exit status 2.
@@ -83,9 +85,14 @@ public:
     // binary): compared with --check FILE, written atomically to -o OUT, or
     // written to standard output. Binary bytes are not written to a terminal,
     // where they would only garble it: that is a usage error, nothing written.
+    // alongside are further files of the same output, at paths the command
+    // makes (from OUT, say): with -o they are written together with OUT, all or
+    // nothing, OUT taking its place last; with --check each is compared too;
+    // with standard output they are written, all or nothing, before it.
     // Returns the exit status.
     enum class Output { text, binary };
-    int deliver(std::string_view bytes, Output kind = Output::text);
+    int deliver(std::string_view bytes, Output kind = Output::text,
+                std::span<const FileWrite> alongside = {});
 
     // "tuilage-asm: warning: TEXT" on standard error; with --strict the
     // warning is raised as the error TEXT instead, so a command warns before

@@ -1,6 +1,7 @@
 // What tuilage-asm does about signals: a file size limit is a write error
 // rather than a death, and a save cut short by SIGINT, SIGTERM or SIGHUP
-// leaves no temporary file behind and no file half rewritten.
+// leaves no temporary file behind, no file half rewritten and no files of one
+// save some old, some new.
 #pragma once
 
 #include "platform/file_io.h"
@@ -10,8 +11,8 @@ namespace tuilage {
 // Ignores SIGXFSZ and installs the handlers; a signal already ignored (nohup) stays so.
 void installSignalHandling();
 
-// What the saves tell the handlers: the one temporary name they remove, the
-// one file rewritten in place whose old bytes they write back.
+// What the saves tell the handlers: the steps that take every file of the save
+// under way back to what it was.
 extern const SaveHooks signalSafeSaves;
 
 }  // namespace tuilage

@@ -61,10 +61,10 @@ int run(Invocation& invocation) {
     const std::string tmx = tiled::writeTmx(map, names);
     const std::vector<std::uint8_t> png = encodePng(tilesetImage(loadSheet(sheetPath)));
 
-    // The image first: the map never names an image that is not there yet.
-    writeFileAtomic(imagePath, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
-    writeFileAtomic(*mapPath, tmx);
-    return 0;
+    // Both or neither: the map never names an image that is not there, nor an old image a new map.
+    const FileWrite image[] = {
+        {imagePath, std::string_view(reinterpret_cast<const char*>(png.data()), png.size())}};
+    return invocation.deliver(tmx, Invocation::Output::text, image);
 }
 
 }  // namespace

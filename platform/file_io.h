@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,14 +63,35 @@ private:
 // ok, cannotOpen or notRegular, before any byte is read.
 ReadResult openInputFile(const std::string& path, FileKinds kinds, InputFile& out);
 
-// What a program can undo when a signal ends a save half-way. Each is called
-// from the saving thread just before the state it tells of begins, and again
-// with -1 and nullptr once that state has ended.
+// One file of a save that writes several: its path and the bytes it must hold.
+struct FileWrite {
+    std::string path;
+    std::string_view bytes;
+};
+
+// One step that takes a target back to what it was before the save began.
+struct UndoStep {
+    enum class Kind {
+        remove,  // remove the entry name of folder; with file, only while it is still the file open on file
+        renameBack,  // rename the entry name of folder (the old file kept aside) back over target
+        writeBack,   // write bytes into the file open on file from offset 0 and cut it to size
+    };
+    Kind kind = Kind::remove;
+    int folder = -1;
+    const char* name = nullptr;
+    int file = -1;
+    const char* target = nullptr;
+    const char* bytes = nullptr;
+    std::size_t size = 0;
+};
+
+// What a program can undo when a signal ends a save half-way. undo is called
+// from the saving thread with the steps that would leave every target as it
+// was, to be taken from the last to the first: just before the state they
+// undo begins, again at every change, and with none once the save is over.
+// The steps and everything they point to stay valid until the next call.
 struct SaveHooks {
-    // A temporary file's folder and name, which may exist meanwhile: remove it.
-    void (*temporaryName)(int folderFd, const char* name) = nullptr;
-    // A file being rewritten in place and its old bytes: write them back.
-    void (*rewriting)(int fd, const char* oldBytes, std::size_t size) = nullptr;
+    void (*undo)(const UndoStep* steps, std::size_t count) = nullptr;
 };
 
 // Replaces the file path names by bytes, never losing the old bytes:
@@ -88,5 +110,18 @@ struct SaveHooks {
 // "Erreur d'écriture dans le flux" when writing fails; in both cases an
 // existing file keeps its bytes and no temporary file is left.
 void writeFileAtomic(const std::string& path, std::string_view bytes, const SaveHooks* hooks = nullptr);
+
+// Writes several files all or nothing, each as writeFileAtomic writes one:
+// every file is written completely beside its target before the first one
+// takes its target's place, and any error leaves every target as it was (a
+// file already replaced gets its old file back, a file already created goes
+// again), then raises the first file's error text as writeFileAtomic would.
+// Two paths naming one file are refused with the second one's "Impossible de
+// créer le fichier %s". Streams (a FIFO, a terminal) cannot be taken back:
+// they are written last, once every file is in place.
+//
+//     const FileWrite files[] = {{"level.tmx", map}, {"level.tileset.png", image}};
+//     writeFilesAtomic(files, &hooks);
+void writeFilesAtomic(std::span<const FileWrite> files, const SaveHooks* hooks = nullptr);
 
 }  // namespace tuilage

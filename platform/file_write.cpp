@@ -1,6 +1,6 @@
 // Safe saves of user files over POSIX descriptors: every path is resolved by
 // the kernel, a save either renames a complete file into place or rewrites the
-// file itself with its old bytes kept for a failure.
+// file itself with its old bytes kept for a failure; several files all or nothing.
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 #include "platform/descriptor.h"
 #include "platform/error.h"
@@ -195,228 +197,450 @@ int linkAndRename(const std::string& from, int folder, const std::string& name, 
     return steps.error;
 }
 
-// The file a save writes before it takes the target's place: unnamed
-// (O_TMPFILE) where the file system allows it, so that nothing is left of it
-// whatever ends the program; otherwise named, and removed on every way out.
-class Temporary {
-public:
-    Temporary(int folder, const SaveHooks* hooks)
-        : folder_(folder), hook_(hooks ? hooks->temporaryName : nullptr) {}
-    Temporary(const Temporary&) = delete;
-    Temporary& operator=(const Temporary&) = delete;
-    ~Temporary() { discard(); }
-
-    // Creates the file with mode (before the umask); false when the folder takes no new file.
-    bool create(mode_t mode) {
-        if (procAvailable()) {
-            fd_ = Descriptor(::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-            if (fd_.valid()) return true;
-            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) return false;
-        }
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            name(temporaryName());
-            fd_ = Descriptor(
-                ::openat(folder_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-            if (fd_.valid()) return true;
-            const bool taken = errno == EEXIST;
-            unnamed();
-            if (!taken) return false;
-        }
-        return false;
-    }
-
-    int fd() const { return fd_.get(); }
-
-    // Writes bytes and makes them durable before the file can take any name.
-    bool fill(std::string_view bytes) { return writeAll(fd_.get(), bytes) && ::fsync(fd_.get()) == 0; }
-
-    // Puts the complete file in the target's place; replace tells whether a
-    // file may already be there. Returns the errno of the failure, 0 on success.
-    int publish(const std::string& target, bool replace) {
-        if (name_.empty()) {
-            // An unnamed file can only be linked to a free name: straight to a new
-            // target, else to a temporary name renamed over it at once.
-            const std::string proc = procName(fd_.get());
-            if (!replace) {
-                const int result =
-                    ::linkat(AT_FDCWD, proc.c_str(), folder_, target.c_str(), AT_SYMLINK_FOLLOW);
-                return result == 0 ? 0 : errno;
-            }
-            for (int attempt = 0; attempt < 100; ++attempt) {
-                name(temporaryName());
-                const int error = linkAndRename(proc, folder_, name_, target);
-                unnamed();  // renamed away, or never made: nothing to remove
-                if (error == 0 || error != EEXIST) return error;
-            }
-            return EEXIST;
-        }
-        int result = 0;
-        if (replace) {
-            result = ::renameat(folder_, name_.c_str(), folder_, target.c_str());
-        } else {
-            result = ::renameat2(folder_, name_.c_str(), folder_, target.c_str(), RENAME_NOREPLACE);
-            if (result != 0 && errno == EINVAL)
-                result = ::renameat(folder_, name_.c_str(), folder_, target.c_str());
-        }
-        if (result != 0) return errno;
-        unnamed();
-        return 0;
-    }
-
-    void discard() {
-        if (!name_.empty()) {
-            ::unlinkat(folder_, name_.c_str(), 0);
-            unnamed();
-        }
-    }
-
-private:
-    void name(std::string name) {
-        name_ = std::move(name);
-        if (hook_) hook_(folder_, name_.c_str());
-    }
-    void unnamed() {
-        name_.clear();
-        if (hook_) hook_(-1, nullptr);
-    }
-
-    int folder_;
-    void (*hook_)(int, const char*);
-    Descriptor fd_;
-    std::string name_;
-};
-
-void syncFolder(int folder) {
-    Descriptor dir(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.valid()) ::fsync(dir.get());  // a failure here loses nothing already written
-}
-
 [[noreturn]] void cannotCreate(const std::string& path) {
     throw Error(formatMessage(msg::cannotCreateFile, path));
 }
 [[noreturn]] void writeFailed() { throw Error(std::string(msg::streamWriteError)); }
 
-// A new file in path's folder, complete before it takes its name.
-void createNew(const std::string& path, std::string_view bytes, const SaveHooks* hooks) {
-    const Split split = splitPath(path);
-    const Descriptor folder(::open(split.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.valid()) cannotCreate(path);
-    Temporary temporary(folder.get(), hooks);
-    if (!temporary.create(0666)) cannotCreate(path);
-    if (!temporary.fill(bytes)) writeFailed();
-    const int error = temporary.publish(split.name, false);
-    if (error == EEXIST) cannotCreate(path);  // someone else's file took the name meanwhile
-    if (error != 0) writeFailed();
-    syncFolder(folder.get());
-}
-
-// The rename way, when it keeps everything the file had; false when it cannot.
-bool replaceByRename(const std::string& path, int fd, const struct stat& file, std::string_view bytes,
-                     const SaveHooks* hooks) {
-    if (file.st_nlink != 1) return false;
-    const std::optional<Location> location = locate(path, fd, file);
-    if (!location) return false;
-    Temporary temporary(location->folder.get(), hooks);
-    if (!temporary.create(file.st_mode & 0777)) return false;
-    // Owner and group first: changing them clears the set-id bits the mode then puts back.
-    struct stat made {};
-    if (::fstat(temporary.fd(), &made) != 0) return false;
-    const bool otherOwner = made.st_uid != file.st_uid || made.st_gid != file.st_gid;
-    if (otherOwner && ::fchown(temporary.fd(), file.st_uid, file.st_gid) != 0) return false;
-    // The mode set and checked again unless the file was made with it (no umask bit, no owner change).
-    if ((otherOwner || (made.st_mode & 07777) != (file.st_mode & 07777)) &&
-        (::fchmod(temporary.fd(), file.st_mode & 07777) != 0 || ::fstat(temporary.fd(), &made) != 0 ||
-         made.st_uid != file.st_uid || made.st_gid != file.st_gid ||
-         (made.st_mode & 07777) != (file.st_mode & 07777))) {
-        return false;
-    }
-    if (!temporary.fill(bytes)) writeFailed();
-    if (temporary.publish(location->name, true) != 0) writeFailed();
-    syncFolder(location->folder.get());
-    return true;
-}
-
-// Old bytes kept in memory for an in-place write at most; a bigger file is not rewritten.
+// Old bytes kept in memory at most; a bigger file is not rewritten in place.
 constexpr std::size_t maxInPlaceBytes = std::size_t{64} << 20;
 
-// The in-place way: the file keeps its inode, links, owner and mode; its old
-// bytes go back if the new ones cannot all be written.
-void writeInPlace(const std::string& path, int fd, const struct stat& file, std::string_view bytes,
-                  const SaveHooks* hooks) {
-    if (file.st_size < 0 || static_cast<std::uint64_t>(file.st_size) > maxInPlaceBytes) cannotCreate(path);
+// The bytes of the file open for writing on fd (path's, file its status),
+// read through a descriptor of their own.
+bool readOld(const std::string& path, int fd, const struct stat& file, std::string& old) {
+    if (file.st_size < 0 || static_cast<std::uint64_t>(file.st_size) > maxInPlaceBytes) return false;
     Descriptor reader(::open(procName(fd).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (!reader.valid()) {
         reader = Descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
         struct stat st {};
         if (reader.valid() && (::fstat(reader.get(), &st) != 0 || !sameFile(st, file))) reader = Descriptor();
     }
-    std::string old;
-    if (!reader.valid() || !readAllAt(reader.get(), old, static_cast<std::size_t>(file.st_size)))
-        cannotCreate(path);
-
-    const auto rewriting = hooks ? hooks->rewriting : nullptr;
-    if (rewriting) rewriting(fd, old.data(), old.size());
-    // The truncation right after the write, so that the file is a mix of old and new for the shortest time.
-    const bool written =
-        writeAllAt(fd, bytes, 0) &&
-        (old.size() <= bytes.size() || ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0) &&
-        ::fsync(fd) == 0;
-    if (!written) {
-        // Past a size limit that stopped the new bytes the old ones were never overwritten.
-        writeAllAt(fd, old, 0);
-        if (::ftruncate(fd, static_cast<off_t>(old.size())) == 0) ::fsync(fd);
-    }
-    if (rewriting) rewriting(-1, nullptr, 0);
-    if (!written) writeFailed();
+    return reader.valid() && readAllAt(reader.get(), old, static_cast<std::size_t>(file.st_size));
 }
 
-}  // namespace
+// Puts old bytes back into the file on fd: the bytes, then the size.
+void writeBack(int fd, const std::string& old) {
+    if (writeAllAt(fd, old, 0) && ::ftruncate(fd, static_cast<off_t>(old.size())) == 0) ::fsync(fd);
+}
 
-void writeFileAtomic(const std::string& path, std::string_view bytes, const SaveHooks* hooks) {
+void syncFolder(int folder) {
+    Descriptor dir(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.valid()) ::fsync(dir.get());  // a failure here loses nothing already written
+}
+
+// How one file reaches its target: a new file linked to its name, a complete
+// file renamed over the old one, the old file rewritten, or bytes sent to a stream.
+enum class Way { create, rename, inPlace, stream };
+
+// Where a file's publication stands: untouched, under way, or in its target's place.
+enum class Stage { prepared, publishing, published };
+
+// One file of a save, from the opening of its target to its publication.
+struct Pending {
+    const FileWrite* request = nullptr;
+    Way way = Way::rename;
+    Stage stage = Stage::prepared;
+    Descriptor target;  // the file as the kernel opened it; none for a new one
+    struct stat file {};
+    bool madeThroughLink = false;  // a link's missing file, made by this save's open
+    Descriptor folder;             // create, rename: the folder of the target
+    std::string name;              // and its name there
+    Descriptor temporary;          // create, rename: the file of the new bytes
+    std::string temporaryName;     // its name while it has one
+    std::string keptName;          // rename: the old file's second name while later files are published
+    bool keptForGood = false;      // the old file could not be put back: its second name stays
+    std::string old;               // inPlace, and rename when no second name could be made: the old bytes
+    bool oldInMemory = false;
+};
+
+// A save of one or several files: each written completely beside its target,
+// then all put in place, every step announced to the hooks for a signal to undo.
+class Save {
+public:
+    explicit Save(const SaveHooks* hooks) : hook_(hooks ? hooks->undo : nullptr) {}
+    Save(const Save&) = delete;
+    Save& operator=(const Save&) = delete;
+    ~Save();
+
+    void run(std::span<const FileWrite> files);
+
+private:
+    // Changes the state with the hooks silenced, then tells them the new steps.
+    template <typename Change>
+    void update(Change&& change) {
+        if (hook_) hook_(nullptr, 0);
+        change();
+        announce();
+    }
+    void announce();
+    void prepare(Pending& p);
+    void refuseDuplicates() const;
+    void write(Pending& p);
+    bool createTemporary(Pending& p, mode_t mode);
+    void dropTemporary(Pending& p);
+    bool takeOwnerAndMode(Pending& p);
+    void publish(Pending& p, bool keepOld);
+    void link(Pending& p);
+    void replace(Pending& p);
+    void keepOldFile(Pending& p);
+    void rewrite(Pending& p);
+    void undo();
+
+    void (*hook_)(const UndoStep*, std::size_t);
+    bool committed_ = false;  // every file in its place: nothing is taken back any more
+    std::vector<std::unique_ptr<Pending>> pending_;
+    std::vector<UndoStep> steps_;
+};
+
+void Save::announce() {
+    if (!hook_) return;
+    using Kind = UndoStep::Kind;
+    steps_.clear();
+    for (const auto& pointer : pending_) {
+        const Pending& p = *pointer;
+        const int folder = p.folder.get();
+        if (!p.temporaryName.empty())
+            steps_.push_back({Kind::remove, folder, p.temporaryName.c_str(), p.temporary.get()});
+        if (!p.keptName.empty() && !p.keptForGood)
+            steps_.push_back({Kind::remove, folder, p.keptName.c_str(), p.target.get()});
+        if (committed_ || p.stage == Stage::prepared) continue;
+        // Taken before the removals: a rename not done yet makes the rename back one onto the same file.
+        if (p.way == Way::create) {
+            steps_.push_back({Kind::remove, folder, p.name.c_str(), p.temporary.get()});
+        } else if (p.way == Way::rename && !p.keptName.empty()) {
+            steps_.push_back({Kind::renameBack, folder, p.keptName.c_str(), -1, p.name.c_str()});
+        } else if (p.way == Way::rename && p.oldInMemory) {
+            steps_.push_back(
+                {Kind::writeBack, -1, nullptr, p.temporary.get(), nullptr, p.old.data(), p.old.size()});
+        } else if (p.way == Way::inPlace) {
+            steps_.push_back(
+                {Kind::writeBack, -1, nullptr, p.target.get(), nullptr, p.old.data(), p.old.size()});
+        }
+    }
+    hook_(steps_.data(), steps_.size());
+}
+
+Save::~Save() {
+    for (const auto& pointer : pending_) {
+        Pending& p = *pointer;
+        if (!p.temporaryName.empty()) ::unlinkat(p.folder.get(), p.temporaryName.c_str(), 0);
+        if (!p.keptName.empty() && !p.keptForGood) ::unlinkat(p.folder.get(), p.keptName.c_str(), 0);
+    }
+    if (hook_) hook_(nullptr, 0);
+}
+
+void Save::run(std::span<const FileWrite> files) {
+    pending_.reserve(files.size());
+    try {
+        for (const FileWrite& file : files) {
+            pending_.push_back(std::make_unique<Pending>());
+            pending_.back()->request = &file;
+            prepare(*pending_.back());
+        }
+        refuseDuplicates();
+        for (const auto& p : pending_) write(*p);
+        // Renames and new files first, then what is rewritten, then the streams, which nothing takes back.
+        const auto rank = [](const Pending* p) {
+            return p->way == Way::inPlace ? 1 : p->way == Way::stream ? 2 : 0;
+        };
+        std::vector<Pending*> order;
+        for (const auto& p : pending_) order.push_back(p.get());
+        std::stable_sort(order.begin(), order.end(),
+                         [&rank](const Pending* a, const Pending* b) { return rank(a) < rank(b); });
+        // In a save of several files each old file is kept until the last new one is in place.
+        for (Pending* p : order) publish(*p, order.size() > 1);
+        update([&] { committed_ = true; });
+    } catch (...) {
+        undo();
+        for (const auto& p : pending_) {
+            if (!p->madeThroughLink) continue;
+            // The file this save made through a link goes again, as if the save had never begun.
+            if (std::optional<Location> location = locate(p->request->path, p->target.get(), p->file))
+                ::unlinkat(location->folder.get(), location->name.c_str(), 0);
+        }
+        throw;
+    }
+    for (const auto& p : pending_) {
+        if (p->way == Way::create || p->way == Way::rename) syncFolder(p->folder.get());
+    }
+}
+
+void Save::prepare(Pending& p) {
+    const std::string& path = p.request->path;
     if (path.empty() || path.back() == '/') cannotCreate(path);
 
     // The kernel resolves the path: links are followed under its rules, a loop or too long a chain fails.
-    Descriptor target(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
-    bool created = false;
-    if (!target.valid()) {
+    p.target = Descriptor(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+    if (!p.target.valid()) {
         if (errno != ENOENT) cannotCreate(path);
         struct stat entry {};
         if (::lstat(path.c_str(), &entry) != 0) {
-            createNew(path, bytes, hooks);
+            const Split split = splitPath(path);
+            p.folder = Descriptor(::open(split.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (!p.folder.valid()) cannotCreate(path);
+            p.name = split.name;
+            p.way = Way::create;
             return;
         }
         if (!S_ISLNK(entry.st_mode)) cannotCreate(path);
         // A link to a file not there yet: the kernel makes it where the link points.
-        target =
+        p.target =
             Descriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666));
-        if (!target.valid()) cannotCreate(path);
-        created = true;
+        if (!p.target.valid()) cannotCreate(path);
+        p.madeThroughLink = true;
     }
-    struct stat file {};
-    if (::fstat(target.get(), &file) != 0) cannotCreate(path);
-
-    if (S_ISFIFO(file.st_mode) || S_ISCHR(file.st_mode)) {
-        // A stream (a pipe's reader, a terminal, /dev/null) takes the bytes as they come; nothing to restore.
-        const int flags = ::fcntl(target.get(), F_GETFL);
-        if (flags >= 0) ::fcntl(target.get(), F_SETFL, flags & ~O_NONBLOCK);
-        if (!writeAll(target.get(), bytes) || !target.close()) writeFailed();
+    if (::fstat(p.target.get(), &p.file) != 0) cannotCreate(path);
+    if (S_ISFIFO(p.file.st_mode) || S_ISCHR(p.file.st_mode)) {
+        p.way = Way::stream;
         return;
     }
     // A write-protected file stays protected, also for a user who could replace it.
-    if (!S_ISREG(file.st_mode) || (file.st_mode & 0222) == 0) cannotCreate(path);
+    if (!S_ISREG(p.file.st_mode) || (p.file.st_mode & 0222) == 0) cannotCreate(path);
+}
 
-    try {
-        if (!replaceByRename(path, target.get(), file, bytes, hooks))
-            writeInPlace(path, target.get(), file, bytes, hooks);
-    } catch (const Error&) {
-        if (created) {
-            // The file this save made through a link goes again, as if the save had never begun.
-            if (std::optional<Location> location = locate(path, target.get(), file)) {
-                ::unlinkat(location->folder.get(), location->name.c_str(), 0);
-            }
+void Save::refuseDuplicates() const {
+    // A file is its device and inode; a new one its folder's and its name.
+    const auto identity = [](const Pending& p) {
+        if (p.way != Way::create) return std::make_tuple(p.file.st_dev, p.file.st_ino, std::string());
+        struct stat folder {};
+        ::fstat(p.folder.get(), &folder);
+        return std::make_tuple(folder.st_dev, folder.st_ino, p.name);
+    };
+    for (std::size_t i = 1; i < pending_.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (identity(*pending_[i]) == identity(*pending_[j])) cannotCreate(pending_[i]->request->path);
         }
-        throw;
     }
+}
+
+void Save::write(Pending& p) {
+    const std::string& path = p.request->path;
+    switch (p.way) {
+        case Way::stream:
+            return;
+        case Way::create:
+            if (!createTemporary(p, 0666)) cannotCreate(path);
+            break;
+        case Way::rename:
+            // The rename way only when it keeps everything the file had.
+            if (p.file.st_nlink == 1) {
+                if (std::optional<Location> location = locate(path, p.target.get(), p.file)) {
+                    p.folder = std::move(location->folder);
+                    p.name = std::move(location->name);
+                    if (createTemporary(p, p.file.st_mode & 0777) && takeOwnerAndMode(p)) break;
+                    dropTemporary(p);
+                }
+            }
+            p.way = Way::inPlace;
+            [[fallthrough]];
+        case Way::inPlace:
+            if (!readOld(path, p.target.get(), p.file, p.old)) cannotCreate(path);
+            return;
+    }
+    // The bytes are durable before the file can take any name.
+    if (!writeAll(p.temporary.get(), p.request->bytes) || ::fsync(p.temporary.get()) != 0) writeFailed();
+}
+
+// Creates the file of the new bytes with mode (before the umask): unnamed
+// (O_TMPFILE) where the file system allows it, so that nothing is left of it
+// whatever ends the program; otherwise named. False when the folder takes no new file.
+bool Save::createTemporary(Pending& p, mode_t mode) {
+    if (procAvailable()) {
+        p.temporary = Descriptor(::openat(p.folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+        if (p.temporary.valid()) return true;
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) return false;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        update([&] { p.temporaryName = temporaryName(); });
+        p.temporary = Descriptor(::openat(p.folder.get(), p.temporaryName.c_str(),
+                                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        const bool taken = errno == EEXIST;
+        // Announced again with the file, so that the name is only removed while it is still this file.
+        update([&] {
+            if (!p.temporary.valid()) p.temporaryName.clear();
+        });
+        if (p.temporary.valid()) return true;
+        if (!taken) return false;
+    }
+    return false;
+}
+
+void Save::dropTemporary(Pending& p) {
+    if (!p.temporaryName.empty()) {
+        ::unlinkat(p.folder.get(), p.temporaryName.c_str(), 0);
+        update([&] { p.temporaryName.clear(); });
+    }
+    p.temporary = Descriptor();
+}
+
+// Gives the new file the old one's owner, group and mode; false when it cannot take them.
+bool Save::takeOwnerAndMode(Pending& p) {
+    const int fd = p.temporary.get();
+    const struct stat& file = p.file;
+    // Owner and group first: changing them clears the set-id bits the mode then puts back.
+    struct stat made {};
+    if (::fstat(fd, &made) != 0) return false;
+    const bool otherOwner = made.st_uid != file.st_uid || made.st_gid != file.st_gid;
+    if (otherOwner && ::fchown(fd, file.st_uid, file.st_gid) != 0) return false;
+    // The mode set and checked again unless the file was made with it (no umask bit, no owner change).
+    return (!otherOwner && (made.st_mode & 07777) == (file.st_mode & 07777)) ||
+           (::fchmod(fd, file.st_mode & 07777) == 0 && ::fstat(fd, &made) == 0 &&
+            made.st_uid == file.st_uid && made.st_gid == file.st_gid &&
+            (made.st_mode & 07777) == (file.st_mode & 07777));
+}
+
+// keepOld: the file may have to go back after it is in place.
+void Save::publish(Pending& p, bool keepOld) {
+    switch (p.way) {
+        case Way::create:
+            link(p);
+            return;
+        case Way::rename:
+            if (keepOld) keepOldFile(p);
+            replace(p);
+            return;
+        case Way::inPlace:
+            rewrite(p);
+            return;
+        case Way::stream: {
+            // A stream (a pipe's reader, a terminal, /dev/null) takes the bytes as they come.
+            const int flags = ::fcntl(p.target.get(), F_GETFL);
+            if (flags >= 0) ::fcntl(p.target.get(), F_SETFL, flags & ~O_NONBLOCK);
+            if (!writeAll(p.target.get(), p.request->bytes) || !p.target.close()) writeFailed();
+            return;
+        }
+    }
+}
+
+// A new file takes its name, which must still be free.
+void Save::link(Pending& p) {
+    update([&] { p.stage = Stage::publishing; });
+    int result = 0;
+    if (p.temporaryName.empty()) {
+        result = ::linkat(AT_FDCWD, procName(p.temporary.get()).c_str(), p.folder.get(), p.name.c_str(),
+                          AT_SYMLINK_FOLLOW);
+    } else {
+        result = ::renameat2(p.folder.get(), p.temporaryName.c_str(), p.folder.get(), p.name.c_str(),
+                             RENAME_NOREPLACE);
+        if (result != 0 && errno == EINVAL)
+            result = ::renameat(p.folder.get(), p.temporaryName.c_str(), p.folder.get(), p.name.c_str());
+    }
+    if (result != 0) {
+        const int error = errno;
+        update([&] { p.stage = Stage::prepared; });
+        if (error == EEXIST) cannotCreate(p.request->path);  // someone else's file took the name meanwhile
+        writeFailed();
+    }
+    update([&] {
+        p.temporaryName.clear();
+        p.stage = Stage::published;
+    });
+}
+
+// The complete file takes the old one's place.
+void Save::replace(Pending& p) {
+    if (!p.temporaryName.empty()) {
+        update([&] { p.stage = Stage::publishing; });
+        if (::renameat(p.folder.get(), p.temporaryName.c_str(), p.folder.get(), p.name.c_str()) != 0) {
+            update([&] { p.stage = Stage::prepared; });
+            writeFailed();
+        }
+    } else {
+        // An unnamed file can only be linked to a free name, renamed over the target at once.
+        const std::string proc = procName(p.temporary.get());
+        int error = EEXIST;
+        for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+            update([&] {
+                p.temporaryName = temporaryName();
+                p.stage = Stage::publishing;
+            });
+            error = linkAndRename(proc, p.folder.get(), p.temporaryName, p.name);
+            // Renamed away, or never made: nothing to remove.
+            update([&] {
+                p.temporaryName.clear();
+                if (error != 0) p.stage = Stage::prepared;
+            });
+        }
+        if (error != 0) writeFailed();
+    }
+    update([&] {
+        p.temporaryName.clear();
+        p.stage = Stage::published;
+    });
+}
+
+// Keeps the old file reachable under a second name until the save is over,
+// so that it can be renamed back; where the file system has no second names,
+// its bytes in memory, to be written into the new file.
+void Save::keepOldFile(Pending& p) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        update([&] { p.keptName = temporaryName(); });
+        if (::linkat(p.folder.get(), p.name.c_str(), p.folder.get(), p.keptName.c_str(), 0) == 0) return;
+        const bool taken = errno == EEXIST;
+        update([&] { p.keptName.clear(); });
+        if (!taken) break;
+    }
+    if (!readOld(p.request->path, p.target.get(), p.file, p.old)) writeFailed();
+    p.oldInMemory = true;
+}
+
+// The in-place way: the file keeps its inode, links, owner and mode; its old
+// bytes go back if the new ones cannot all be written.
+void Save::rewrite(Pending& p) {
+    const int fd = p.target.get();
+    const std::string_view bytes = p.request->bytes;
+    update([&] { p.stage = Stage::publishing; });
+    // The truncation right after the write, so that the file is a mix of old and new for the shortest time.
+    const bool written =
+        writeAllAt(fd, bytes, 0) &&
+        (p.old.size() <= bytes.size() || ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0) &&
+        ::fsync(fd) == 0;
+    if (!written) {
+        // Past a size limit that stopped the new bytes the old ones were never overwritten.
+        writeBack(fd, p.old);
+        update([&] { p.stage = Stage::prepared; });
+        writeFailed();
+    }
+    update([&] { p.stage = Stage::published; });
+}
+
+// Takes every file already in its place back to what it was, the last first.
+void Save::undo() {
+    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
+        Pending& p = **it;
+        if (p.stage != Stage::published) continue;
+        if (p.way == Way::create) {
+            ::unlinkat(p.folder.get(), p.name.c_str(), 0);
+        } else if (p.way == Way::rename && !p.keptName.empty()) {
+            const bool back =
+                ::renameat(p.folder.get(), p.keptName.c_str(), p.folder.get(), p.name.c_str()) == 0;
+            // Renamed back, the kept name is gone; else it is all that is left of the old file.
+            update([&] {
+                if (back) {
+                    p.keptName.clear();
+                } else {
+                    p.keptForGood = true;
+                }
+            });
+        } else if (p.way == Way::rename && p.oldInMemory) {
+            writeBack(p.temporary.get(), p.old);
+        } else if (p.way == Way::inPlace) {
+            writeBack(p.target.get(), p.old);
+        }
+        update([&] { p.stage = Stage::prepared; });
+    }
+}
+
+}  // namespace
+
+void writeFilesAtomic(std::span<const FileWrite> files, const SaveHooks* hooks) {
+    Save save(hooks);
+    save.run(files);
+}
+
+void writeFileAtomic(const std::string& path, std::string_view bytes, const SaveHooks* hooks) {
+    const FileWrite file[] = {{path, bytes}};
+    writeFilesAtomic(file, hooks);
 }
 
 }  // namespace tuilage

@@ -5,15 +5,19 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <random>
 
 #include "cli/cli_support.h"
@@ -281,30 +285,58 @@ TEST(Save, AForeignLinkInASharedFolderIsNotFollowedWhereTheKernelForbidsIt) {
     EXPECT_EQ(readBytes(dir / "precious"), oldBytes);
 }
 
-// Saves of OUT killed at random moments, by each of signals in turn: after
-// each, OUT holds its old or its new bytes, never a mix, and the folder holds
-// exactly the names it held before.
-void killSavesAtRandom(const std::string& old, bool secondName, const std::vector<int>& signals, int runs) {
-    const std::string listing = readBytes(levelDir + "/varied.asm");
-    ScratchDir dir;
-    ScratchDir capture;
-    const std::string out = dir / "out.asm";
-    const auto prepare = [&] {
-        ::unlink(out.c_str());
-        writeBytes(out, old);
-        if (secondName && !fs::exists(dir / "other.asm")) fs::create_hard_link(out, dir / "other.asm");
-    };
-    const std::vector<std::string> names =
-        secondName ? std::vector<std::string>{"other.asm", "out.asm"} : std::vector<std::string>{"out.asm"};
+// One file a save writes into the scratch folder, and what it held before.
+struct Output {
+    std::string name;
+    std::string old;
+};
 
-    // How long a save takes here, so that the kills fall all over it.
+// A save to kill: tuilage-asm's arguments and the files it writes; with
+// secondName the first has a second name, other.asm, so it is rewritten in place.
+struct KilledSave {
+    std::vector<std::string> args;
+    std::vector<Output> outputs;
+    bool secondName = false;
+};
+
+// Saves killed at random moments, by each of signals in turn: after each,
+// the outputs hold all their old bytes or all their new ones, never a mix,
+// and the folder holds exactly the names it held before.
+void killSavesAtRandom(const ScratchDir& dir, const KilledSave& save, const std::vector<int>& signals,
+                       int runs) {
+    ScratchDir capture;
+    const std::string first = dir / save.outputs.front().name;
+    std::vector<std::string> names;
+    for (const Output& output : save.outputs) names.push_back(output.name);
+    if (save.secondName) names.push_back("other.asm");
+    std::sort(names.begin(), names.end());
+    const auto prepare = [&] {
+        for (const Output& output : save.outputs) {
+            const std::string path = dir / output.name;
+            // In place, as the save does, so that both names stay one file.
+            if (!save.secondName) ::unlink(path.c_str());
+            writeBytes(path, output.old);
+        }
+        if (save.secondName && !fs::exists(dir / "other.asm")) fs::create_hard_link(first, dir / "other.asm");
+    };
+    const auto contents = [&] {
+        std::vector<std::string> now;
+        for (const Output& output : save.outputs) now.push_back(readBytes(dir / output.name));
+        return now;
+    };
+    std::vector<std::string> old;
+    for (const Output& output : save.outputs) old.push_back(output.old);
+
+    // How long a save takes here, so that the kills fall all over it; and what it writes.
     prepare();
     timespec start{}, end{};
     ::clock_gettime(CLOCK_MONOTONIC, &start);
-    for (int i = 0; i < 20; ++i) ASSERT_EQ(runAsm({"level", goodLevel, "-o", out}).exitCode, 0);
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(runAsm(save.args).exitCode, 0);
     ::clock_gettime(CLOCK_MONOTONIC, &end);
     const long spanMicros =
         std::max(100L, ((end.tv_sec - start.tv_sec) * 1000000L + (end.tv_nsec - start.tv_nsec) / 1000) / 20);
+    const std::vector<std::string> fresh = contents();
+    ASSERT_NE(fresh, old);
 
     // A save's last step may outlive a killed process for a moment: whatever it
     // leaves behind must be reaped here before the folder is looked at.
@@ -312,13 +344,8 @@ void killSavesAtRandom(const std::string& old, bool secondName, const std::vecto
     std::mt19937 random(12345);
     int oldSeen = 0, newSeen = 0, killed = 0;
     for (int i = 0; i < runs; ++i) {
-        if (secondName) {
-            writeBytes(out, old);  // in place, as the save does, so that both names stay one file
-        } else {
-            prepare();
-        }
-        const pid_t pid =
-            startAsm({"level", goodLevel, "-o", out}, {}, capture / "stdout", capture / "stderr");
+        prepare();
+        const pid_t pid = startAsm(save.args, {}, capture / "stdout", capture / "stderr");
         const timespec wait{0, static_cast<long>(random() % static_cast<unsigned long>(spanMicros)) * 1000};
         ::nanosleep(&wait, nullptr);
         ::kill(pid, signals[static_cast<std::size_t>(i) % signals.size()]);
@@ -328,29 +355,110 @@ void killSavesAtRandom(const std::string& old, bool secondName, const std::vecto
         while (::waitpid(-1, nullptr, __WALL) > 0 || errno == EINTR) {
         }
         if (WIFSIGNALED(status)) ++killed;
-        const std::string now = readBytes(out);
-        ASSERT_TRUE(now == old || now == listing) << "run " << i << ": " << now.size() << " bytes";
+        const std::vector<std::string> now = contents();
+        ASSERT_TRUE(now == old || now == fresh) << "run " << i << ": " << now.front().size() << " bytes";
         ++(now == old ? oldSeen : newSeen);
         ASSERT_EQ(dir.names(), names) << "run " << i;
-        if (secondName) {
-            ASSERT_EQ(readBytes(dir / "other.asm"), now) << "run " << i;
+        if (save.secondName) {
+            ASSERT_EQ(readBytes(dir / "other.asm"), now.front()) << "run " << i;
         }
     }
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
-    // The kills must have landed both before and after the file was written.
+    // The kills must have landed both before and after the files were written.
     EXPECT_GT(killed, 0);
     EXPECT_GT(oldSeen, 0);
     EXPECT_GT(newSeen, 0);
 }
 
 TEST(Save, KilledAtAnyMomentLeavesTheOldOrTheNewFileAndNothingElse) {
-    killSavesAtRandom(oldBytes, false, {SIGKILL, SIGTERM}, 400);
+    ScratchDir dir;
+    killSavesAtRandom(dir, {{"level", goodLevel, "-o", dir / "out.asm"}, {{"out.asm", oldBytes}}},
+                      {SIGKILL, SIGTERM}, 400);
 }
 
 // Rewritten in place (a second name), an old file longer than the new one:
 // SIGINT, SIGTERM and SIGHUP have the old bytes written back.
 TEST(Save, InterruptedInPlaceLeavesTheOldOrTheNewFile) {
-    killSavesAtRandom(oldBytes + std::string(20000, 'x'), true, {SIGTERM, SIGINT, SIGHUP}, 300);
+    ScratchDir dir;
+    killSavesAtRandom(dir,
+                      {{"level", goodLevel, "-o", dir / "out.asm"},
+                       {{"out.asm", oldBytes + std::string(20000, 'x')}},
+                       true},
+                      {SIGTERM, SIGINT, SIGHUP}, 300);
+}
+
+// A map and its image: SIGINT, SIGTERM and SIGHUP leave both old or both new.
+TEST(Save, InterruptedTmxLeavesBothOldOrBothNew) {
+    ScratchDir dir;
+    killSavesAtRandom(dir,
+                      {{"tmx", goodLevel, "-o", dir / "out.tmx"},
+                       {{"out.tileset.png", "the old image"}, {"out.tmx", "the old map"}}},
+                      {SIGTERM, SIGINT, SIGHUP}, 300);
+}
+
+// tmx into dir, which holds an old map and image, stopped by a lack of room
+// for the map (7860 bytes) but not for the image (1894): both keep their old
+// bytes and no other name is left (but filler, which fills a disk).
+void expectTmxWritesNeither(const fs::path& dir, const ChildSetting& how) {
+    const RunResult r = runAsm({"tmx", goodLevel, "-o", (dir / "level.tmx").string()}, how);
+    EXPECT_EQ(r.exitCode, 1) << r;
+    EXPECT_EQ(r.err, "tuilage-asm: Erreur d'écriture dans le flux.\n");
+    EXPECT_TRUE(readBytes(dir / "level.tmx") == "the old map");
+    EXPECT_TRUE(readBytes(dir / "level.tileset.png") == "the old image");
+    std::vector<std::string> names = namesIn(dir);
+    std::erase(names, "filler");
+    EXPECT_EQ(names, (std::vector<std::string>{"level.tileset.png", "level.tmx"}));
+}
+
+void writeOldMapAndImage(const fs::path& dir) {
+    writeBytes(dir / "level.tmx", "the old map");
+    writeBytes(dir / "level.tileset.png", "the old image");
+}
+
+TEST(Save, TmxUnderASizeLimitWritesTheMapAndItsImageBothOrNeither) {
+    ScratchDir dir;
+    writeOldMapAndImage(dir.path());
+    ChildSetting how;
+    how.fileLimit = 4000;
+    expectTmxWritesNeither(dir.path(), how);
+}
+
+// A tmpfs mounted on a folder for the test's time.
+class SmallDisk {
+public:
+    SmallDisk(const fs::path& folder, const char* options) : folder_(folder) {
+        mounted_ = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options) == 0;
+        error_ = errno;
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    ~SmallDisk() {
+        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    int error() const { return error_; }
+
+private:
+    fs::path folder_;
+    bool mounted_;
+    int error_;
+};
+
+TEST(Save, TmxOnANearlyFullDiskWritesTheMapAndItsImageBothOrNeither) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    ScratchDir scratch;
+    const fs::path dir = scratch.path() / "disk";
+    fs::create_directory(dir);
+    const SmallDisk disk(dir, "size=64k,mode=0755");
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(disk.error());
+    writeOldMapAndImage(dir);
+    // All but one page taken.
+    struct statvfs room {};
+    ASSERT_EQ(::statvfs(dir.c_str(), &room), 0);
+    writeBytes(dir / "filler", std::string((room.f_bavail - 1) * room.f_bsize, 'f'));
+    ASSERT_EQ(::statvfs(dir.c_str(), &room), 0);
+    ASSERT_EQ(room.f_bavail * room.f_bsize, 4096u);
+    expectTmxWritesNeither(dir, {});
 }
 
 }  // namespace
