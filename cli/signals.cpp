@@ -14,27 +14,19 @@
 namespace tuilage {
 namespace {
 
-// Written by the saving thread only while disarmed, so a handler never sees it half-written.
-volatile std::sig_atomic_t armed = 0;
+// While holding, the saving thread changes what the steps point to: a signal
+// then only leaves its number in held, and is taken once the new steps are there.
+volatile std::sig_atomic_t holding = 0;
+volatile std::sig_atomic_t held = 0;
 const UndoStep* steps = nullptr;
 std::size_t stepCount = 0;
 
 constexpr int fatalSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-void noteUndo(const UndoStep* undo, std::size_t count) {
-    armed = 0;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (count == 0) return;
-    steps = undo;
-    stepCount = count;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    armed = 1;
-}
-
 bool stillTheFile(const UndoStep& step) {
     if (step.file < 0) return true;
-    struct stat entry {
-    }, file{};
+    struct stat entry {};
+    struct stat file {};
     return ::fstatat(step.folder, step.name, &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
            ::fstat(step.file, &file) == 0 && entry.st_dev == file.st_dev && entry.st_ino == file.st_ino;
 }
@@ -62,23 +54,51 @@ void take(const UndoStep& step) {
     }
 }
 
-extern "C" void undoAndDie(int signal) {
-    if (armed) {
-        for (std::size_t i = stepCount; i-- > 0;) take(steps[i]);
-    }
-    // SA_RESETHAND has put the default action back; the signal is delivered once the handler returns.
+[[noreturn]] void undoAndDie(int signal) {
+    for (std::size_t i = stepCount; i-- > 0;) take(steps[i]);
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(signal, &fallback, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
     ::raise(signal);
+    ::_exit(128 + signal);
+}
+
+extern "C" void onFatalSignal(int signal) {
+    if (holding) {
+        held = signal;
+        return;
+    }
+    undoAndDie(signal);
+}
+
+void hold() {
+    holding = 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+void noteUndo(const UndoStep* undo, std::size_t count) {
+    hold();
+    steps = undo;
+    stepCount = count;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    holding = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (held) undoAndDie(held);
 }
 
 }  // namespace
 
-const SaveHooks signalSafeSaves{noteUndo};
+const SaveHooks signalSafeSaves{hold, noteUndo};
 
 void installSignalHandling() {
     std::signal(SIGXFSZ, SIG_IGN);
     struct sigaction action {};
-    action.sa_handler = undoAndDie;
-    action.sa_flags = SA_RESETHAND;
+    action.sa_handler = onFatalSignal;
     sigemptyset(&action.sa_mask);
     for (const int signal : fatalSignals) sigaddset(&action.sa_mask, signal);
     for (const int signal : fatalSignals) {

@@ -85,12 +85,16 @@ struct UndoStep {
     std::size_t size = 0;
 };
 
-// What a program can undo when a signal ends a save half-way. undo is called
-// from the saving thread with the steps that would leave every target as it
-// was, to be taken from the last to the first: just before the state they
-// undo begins, again at every change, and with none once the save is over.
-// The steps and everything they point to stay valid until the next call.
+// What a program can undo when a signal ends a save half-way. From the saving
+// thread, changing is called before the save's state changes, and undo after
+// it with the steps that would now leave every target as it was, to be taken
+// from the last to the first (none once the save is over). The steps are
+// always those of the state about to begin or just begun; between changing
+// and undo they are being changed, so a signal handler must hold the signal
+// until undo is called. They and everything they point to stay valid until
+// the next call of changing.
 struct SaveHooks {
+    void (*changing)() = nullptr;
     void (*undo)(const UndoStep* steps, std::size_t count) = nullptr;
 };
 

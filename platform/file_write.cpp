@@ -257,7 +257,8 @@ struct Pending {
 // then all put in place, every step announced to the hooks for a signal to undo.
 class Save {
 public:
-    explicit Save(const SaveHooks* hooks) : hook_(hooks ? hooks->undo : nullptr) {}
+    explicit Save(const SaveHooks* hooks)
+        : changing_(hooks ? hooks->changing : nullptr), hook_(hooks ? hooks->undo : nullptr) {}
     Save(const Save&) = delete;
     Save& operator=(const Save&) = delete;
     ~Save();
@@ -265,10 +266,10 @@ public:
     void run(std::span<const FileWrite> files);
 
 private:
-    // Changes the state with the hooks silenced, then tells them the new steps.
+    // Changes the state between the hooks' changing and their new steps.
     template <typename Change>
     void update(Change&& change) {
-        if (hook_) hook_(nullptr, 0);
+        if (changing_) changing_();
         change();
         announce();
     }
@@ -286,6 +287,7 @@ private:
     void rewrite(Pending& p);
     void undo();
 
+    void (*changing_)();
     void (*hook_)(const UndoStep*, std::size_t);
     bool committed_ = false;  // every file in its place: nothing is taken back any more
     std::vector<std::unique_ptr<Pending>> pending_;
@@ -326,6 +328,7 @@ Save::~Save() {
         if (!p.temporaryName.empty()) ::unlinkat(p.folder.get(), p.temporaryName.c_str(), 0);
         if (!p.keptName.empty() && !p.keptForGood) ::unlinkat(p.folder.get(), p.keptName.c_str(), 0);
     }
+    if (changing_) changing_();
     if (hook_) hook_(nullptr, 0);
 }
 

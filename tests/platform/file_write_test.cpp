@@ -53,7 +53,8 @@ TEST(WriteFiles, EveryFileTakesItsPlace) {
     writeBytes(dir / "a.txt", "old a");
     writeBytes(dir / "linked.txt", "old linked, rewritten in place");
     fs::create_hard_link(dir / "linked.txt", dir / "other.txt");
-    const FileWrite files[] = {{dir / "a.txt", "new a"}, {dir / "linked.txt", "new linked"}, {dir / "n.txt", "n"}};
+    const FileWrite files[] = {
+        {dir / "a.txt", "new a"}, {dir / "linked.txt", "new linked"}, {dir / "n.txt", "n"}};
     writeFilesAtomic(files);
     EXPECT_EQ(readBytes(dir / "a.txt"), "new a");
     EXPECT_EQ(readBytes(dir / "other.txt"), "new linked");
@@ -109,7 +110,8 @@ Watch watch;
 void watchSteps(const UndoStep* steps, std::size_t count) {
     ++watch.calls;
     for (std::size_t i = 0; i < count; ++i) {
-        if (steps[i].kind == UndoStep::Kind::renameBack && steps[i].target == watch.trigger && watch.sabotage) {
+        if (steps[i].kind == UndoStep::Kind::renameBack && steps[i].target == watch.trigger &&
+            watch.sabotage) {
             std::exchange(watch.sabotage, nullptr)();
         }
     }
@@ -128,7 +130,7 @@ TEST(WriteFiles, ARenameThatFailsAfterAnotherBringsTheOtherBack) {
                  fs::create_directory(dir / "b.txt");
                  writeBytes(dir / "b.txt/x", "");
              }};
-    const SaveHooks hooks{watchSteps};
+    const SaveHooks hooks{.undo = watchSteps};
     const FileWrite files[] = {{dir / "a.txt", "new a"}, {dir / "b.txt", "new b"}};
     EXPECT_EQ(errorOf([&] { writeFilesAtomic(files, &hooks); }), writeError);
     EXPECT_FALSE(watch.sabotage) << "the save never announced the rename of a.txt";
