@@ -4,7 +4,10 @@
 // defines `const Command NAMECommand{name, summary, usage, options, run}`;
 // declare it below and add it to commandTable (cli/CMakeLists.txt picks up
 // every *_command.cpp). `run` first checks its operands (oneOperand,
-// optionalOperand, or its own UsageError) and only then reads files; it hands
+// optionalOperand, or its own UsageError) and only then reads files, through
+// the readers of cli/inputs.h and cli/listing_options.h or with
+// Invocation::noteInput after its own reads, so that no output replaces an
+// input; it hands
 // its bytes, text or binary, to Invocation::deliver, which does -o, --check and
 // standard output (a command writing several files, as tmx its map and image,
 // gives the others to deliver as `alongside`: all are written or none), and

@@ -21,7 +21,6 @@ namespace fs = std::filesystem;
 
 constexpr Option layerOption{"--layer", "NAME", "the tile layer to read (default: the first one)"};
 constexpr Option options[] = {outOption, checkOption, layerOption, strictOption};
-constexpr std::string_view wouldReplaceInput = "this is the map or its tileset; the level would replace it";
 
 std::vector<std::uint8_t> readMapFile(const std::string& path) {
     std::vector<std::uint8_t> bytes;
@@ -37,10 +36,11 @@ std::vector<std::uint8_t> readMapFile(const std::string& path) {
 }
 
 // The tilesets a map names, relative to the map's folder: only read, and only
-// when they are regular files, since a map can name any path.
+// when they are regular files, since a map can name any path; each one read
+// is an input of the invocation.
 class Tilesets {
 public:
-    explicit Tilesets(fs::path folder) : folder_(std::move(folder)) {}
+    Tilesets(Invocation& invocation, fs::path folder) : invocation_(invocation), folder_(std::move(folder)) {}
 
     std::string resolved(const std::string& source) const {
         return (fs::path(source).is_absolute() ? fs::path(source) : folder_ / source).string();
@@ -56,10 +56,10 @@ public:
     tiled::TilesetFile load(const std::string& source) {
         tiled::TilesetFile file;
         file.name = resolved(source);
-        names_.push_back(file.name);
         const ReadResult read = readRegularFileCapped(file.name, tiled::maxMapFileBytes, file.bytes);
         switch (read) {
             case ReadResult::ok:
+                invocation_.noteInput(file.name);
                 break;
             case ReadResult::cannotOpen:
                 file.status = tiled::TilesetFile::Status::cannotOpen;
@@ -77,30 +77,20 @@ public:
         return file;
     }
 
-    const std::vector<std::string>& names() const { return names_; }
-
 private:
+    Invocation& invocation_;
     fs::path folder_;
-    std::vector<std::string> names_;
 };
 
 int run(Invocation& invocation) {
     const std::string& path = invocation.oneOperand("MAP");
     const std::vector<std::uint8_t> bytes = readMapFile(path);
-    Tilesets tilesets(path == "-" ? fs::path(".") : fs::path(path).parent_path());
+    invocation.noteInput(path);
+    Tilesets tilesets(invocation, path == "-" ? fs::path(".") : fs::path(path).parent_path());
     const tiled::ReadOptions options{path, invocation.value(layerOption),
                                      [&](const std::string& source) { return tilesets.load(source); },
                                      [&](const std::string& source) { return tilesets.key(source); }};
     const tiled::MapLevel level = tiled::readMap(bytes, tiled::mapFormatOf(path, bytes), options);
-    // The level never replaces the map or a tileset it came from.
-    if (const std::optional<std::string> out = invocation.value(outOption)) {
-        std::vector<std::string> inputs = tilesets.names();
-        inputs.push_back(path);
-        for (const std::string& input : inputs) {
-            if (input != "-" && sameFile(input, *out))
-                throw Error(*out + ": " + std::string(wouldReplaceInput));
-        }
-    }
     for (const std::string& warning : level.warnings) invocation.warn(warning);
     // Nothing of the map is lost when it is smaller: a note, not a warning.
     if (level.width < levelColumns || level.height < levelRows) {

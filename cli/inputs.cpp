@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -17,13 +16,14 @@
 
 namespace tuilage {
 
-LineList readLevelText(const std::string& path) {
+LineList readLevelText(Invocation& invocation, const std::string& path) {
     LineList lines;
     if (path == "-") {
         lines.loadFromDescriptor(STDIN_FILENO, path);
     } else {
         lines.loadFromFile(path);
     }
+    invocation.noteInput(path);
     // An editor's UTF-8 mark is no part of the first field.
     constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
     if (lines.size() > 0 && lines.line(0).substr(0, byteOrderMark.size()) == byteOrderMark) {
@@ -33,24 +33,6 @@ LineList readLevelText(const std::string& path) {
         for (std::string& line : all) lines.append(std::move(line));
     }
     return lines;
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    if (fs::equivalent(a, b, error)) return true;
-    std::error_code errorA, errorB;
-    const fs::path canonicalA = fs::weakly_canonical(a, errorA), canonicalB = fs::weakly_canonical(b, errorB);
-    return !errorA && !errorB && canonicalA == canonicalB;
-}
-
-void refuseOutputOverInput(const std::string& out, std::span<const std::string> inputs) {
-    for (const std::string& input : inputs) {
-        if (input != "-" && out != "-" && sameFile(input, out)) {
-            throw Error(out + ": this is the input " + input +
-                        "; name the output otherwise, it would replace it");
-        }
-    }
 }
 
 namespace {
@@ -68,9 +50,11 @@ std::string overCapText(const std::string& path, const PictureTooLarge& e) {
 
 }  // namespace
 
-Picture loadSheetPicture(const std::string& path) {
+Picture loadSheetPicture(Invocation& invocation, const std::string& path) {
     try {
-        return loadPicture(path);
+        Picture picture = loadPicture(path);
+        invocation.noteInput(path);
+        return picture;
     } catch (const PictureTooLarge& e) {
         throw Error(overCapText(path, e));
     }
@@ -100,9 +84,9 @@ void warnAboutColours(Invocation& invocation, const std::string& path, const Bit
                                       " pixels of other colours read as white (first at " + at + ")"));
 }
 
-Bitmap loadSheet(const std::optional<std::string>& path) {
+Bitmap loadSheet(Invocation& invocation, const std::optional<std::string>& path) {
     if (!path) return decodeBmp(defaultSheetBmp());
-    Picture picture = loadSheetPicture(*path);
+    Picture picture = loadSheetPicture(invocation, *path);
     return std::move(picture.asBitmap());
 }
 

@@ -1,5 +1,6 @@
 // The inputs tuilage-asm's commands share: a level text file (or standard
-// input for "-") walked cell by cell, and a tile sheet picture.
+// input for "-") walked cell by cell, and a tile sheet picture; each noted as
+// an input of the invocation, which no output may replace.
 #pragma once
 
 #include <cstdint>
@@ -17,21 +18,13 @@ namespace tuilage {
 
 // The level text file as the editor's text area holds it after loading it,
 // less a UTF-8 byte order mark at its start; "-" reads standard input.
-LineList readLevelText(const std::string& path);
+LineList readLevelText(Invocation& invocation, const std::string& path);
 
 // Walks the cells in the editor's load order, stopping at the first bad field.
 template <typename Store>
 void forEachCell(const LineList& lines, Store&& store) {
     loadLevelCells([&lines](int row) { return lines.line(static_cast<std::size_t>(row)); }, store);
 }
-
-// Whether a and b name one file: the same file, or (b not there yet) the
-// same path once links and dots are resolved.
-bool sameFile(const std::string& a, const std::string& b);
-
-// Raises "OUT: this is the input IN; name the output otherwise, it would
-// replace it" when the output out names one of inputs ("-" is no file).
-void refuseOutputOverInput(const std::string& out, std::span<const std::string> inputs);
 
 // Warns about the pixels of picture's top-left width x height that are neither
 // pure black nor pure white, which the tile listing reads as white: their count
@@ -42,9 +35,9 @@ void warnAboutColours(Invocation& invocation, const std::string& path, const Bit
 // The sheet picture at path (bmp, ico, emf, wmf, png) as loadPicture reads
 // it: a FIFO or a pipe as cat reads it; a picture over the pixel caps is
 // refused as "SHEET: picture of W × H pixels is over the cap of N".
-Picture loadSheetPicture(const std::string& path);
+Picture loadSheetPicture(Invocation& invocation, const std::string& path);
 
 // That picture as a bitmap, or the built-in sheet.
-Bitmap loadSheet(const std::optional<std::string>& path);
+Bitmap loadSheet(Invocation& invocation, const std::optional<std::string>& path);
 
 }  // namespace tuilage

@@ -31,7 +31,7 @@ int run(Invocation& invocation) {
     const bool runLength = format == OutputFormat::rle || format == OutputFormat::rleBin;
     if (invocation.has(statsOption) && !runLength) throw UsageError{"--stats needs -f rle or -f rle-bin"};
     CellMap map;
-    forEachCell(readLevelText(path),
+    forEachCell(readLevelText(invocation, path),
                 [&map](int column, int row, std::int32_t value) { map.set(column, row, value); });
     // A byte cannot hold such a number; a text listing keeps it as stored where its syntax can.
     checkLevelBytes(invocation, map, path, format != OutputFormat::text || syntaxRow(style.syntax).bytesOnly);

@@ -28,8 +28,6 @@ int run(Invocation& invocation) {
     if (std::count(paths.begin(), paths.end(), "-") > 1) {
         throw UsageError{"levels reads standard input (\"-\") once at most"};
     }
-    if (const std::optional<std::string> out = invocation.value(outOption))
-        refuseOutputOverInput(*out, paths);
     const LevelForm form = levelForm(invocation);
     const ListingStyle style = listingStyle(invocation);
     for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -50,7 +48,7 @@ int run(Invocation& invocation) {
     levels.reserve(paths.size());
     for (const std::string& path : paths) {
         CellMap map;
-        forEachCell(readLevelText(path),
+        forEachCell(readLevelText(invocation, path),
                     [&map](int column, int row, std::int32_t value) { map.set(column, row, value); });
         checkLevelBytes(invocation, map, path, true);
         levels.push_back({inputName(path), tableLevelData(map, form)});

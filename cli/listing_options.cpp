@@ -69,15 +69,14 @@ void nameAfterFile(ListingStyle& style, const std::string& path) {
     style.label = symbolFrom(style.syntax, stem, "level");
 }
 
-std::string inputName(const std::string& path) { return path == "-" ? "<stdin>" : path; }
-
-std::string readListingFile(const std::string& path) {
+std::string readListingFile(Invocation& invocation, const std::string& path) {
     std::vector<std::uint8_t> bytes;
     const ReadResult result = path == "-" ? readDescriptorCapped(STDIN_FILENO, maxListingBytes, bytes)
                                           : readFileCapped(path, maxListingBytes, bytes);
     if (!readWhole(result, path)) {
         throw Error(fillText(text::listingTooLarge, {inputName(path), std::to_string(maxListingBytes)}));
     }
+    invocation.noteInput(path);
     return std::string(bytes.begin(), bytes.end());
 }
 

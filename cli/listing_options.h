@@ -47,12 +47,10 @@ void nameAfterFile(ListingStyle& style, const std::string& path);
 // not given; a usage error when nothing is left.
 std::string fromLabel(const Invocation& invocation);
 
-// How a file is named in a "FILE:LINE: message" text: "-" is "<stdin>".
-std::string inputName(const std::string& path);
-
-// The text of a listing file, "-" for standard input; raises "Impossible
-// d'ouvrir le fichier %s" and the listing reader's text for one too large.
-std::string readListingFile(const std::string& path);
+// The text of a listing file, "-" for standard input, noted as an input of
+// the invocation; raises "Impossible d'ouvrir le fichier %s" and the listing
+// reader's text for one too large.
+std::string readListingFile(Invocation& invocation, const std::string& path);
 
 // The level's cells outside 0..255: an error naming the first when strict
 // (or with --strict, through Invocation::warn), else one warning a cell (at

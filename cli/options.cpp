@@ -2,6 +2,7 @@
 // command table, and delivering output.
 #include "cli/options.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -158,6 +159,7 @@ int Invocation::deliver(std::string_view bytes, Output kind, std::span<const Fil
     std::vector<FileWrite> files(alongside.begin(), alongside.end());
     if (const std::optional<std::string> out = value(outOption)) {
         files.push_back({*out, bytes});
+        refuseInputs(files);
         writeFilesAtomic(files, &signalSafeSaves);
         return 0;
     }
@@ -165,12 +167,35 @@ int Invocation::deliver(std::string_view bytes, Output kind, std::span<const Fil
         throw UsageError{std::string(command_.name) +
                          " writes binary output, not to a terminal: give -o FILE or redirect it"};
     }
+    refuseInputs(files);
     if (!files.empty()) writeFilesAtomic(files, &signalSafeSaves);
     if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size() || std::fflush(out_) != 0) {
         throw Error(std::string(msg::streamWriteError));
     }
     return 0;
 }
+
+void Invocation::noteInput(const std::string& path) {
+    struct stat st {};
+    const int result = path == "-" ? ::fstat(STDIN_FILENO, &st) : ::stat(path.c_str(), &st);
+    // Only a regular file can be replaced by an output; a pipe or a device cannot.
+    if (result == 0 && S_ISREG(st.st_mode)) inputs_.push_back({path, st.st_dev, st.st_ino});
+}
+
+// The file an output would replace is compared, links followed, with every input.
+void Invocation::refuseInputs(std::span<const FileWrite> outputs) const {
+    for (const FileWrite& output : outputs) {
+        struct stat st {};
+        if (::stat(output.path.c_str(), &st) != 0) continue;
+        for (const Input& input : inputs_) {
+            if (input.device == st.st_dev && input.inode == st.st_ino)
+                throw Error(output.path + " is the input file " + inputName(input.path) +
+                            "; nothing written");
+        }
+    }
+}
+
+std::string inputName(const std::string& path) { return path == "-" ? "<stdin>" : path; }
 
 void Invocation::warn(std::string_view text) {
     if (has(strictOption)) throw Error(std::string(text));

@@ -2,6 +2,8 @@
 // parsing them, and writing a command's output, warnings and errors.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -94,6 +96,12 @@ public:
     int deliver(std::string_view bytes, Output kind = Output::text,
                 std::span<const FileWrite> alongside = {});
 
+    // Notes that the command reads path ("-": standard input), so that
+    // deliver refuses to write any output over that file, by whatever name:
+    // "OUT is the input file PATH; nothing written". The readers of
+    // cli/inputs.h and cli/listing_options.h note every file they read.
+    void noteInput(const std::string& path);
+
     // "tuilage-asm: warning: TEXT" on standard error; with --strict the
     // warning is raised as the error TEXT instead, so a command warns before
     // it delivers and a strict run writes nothing.
@@ -107,9 +115,21 @@ private:
     std::FILE* out_;
     std::FILE* err_;
     std::vector<std::string> operands_;
+    // A regular file read, by its name as given and its device and inode.
+    struct Input {
+        std::string path;
+        dev_t device;
+        ino_t inode;
+    };
+    void refuseInputs(std::span<const FileWrite> outputs) const;
+
     std::vector<std::pair<std::string_view, std::string>> given_;
+    std::vector<Input> inputs_;
     int warnings_ = 0;
 };
+
+// How a file is named in a "FILE:LINE: message" text: "-" is "<stdin>".
+std::string inputName(const std::string& path);
 
 // text with every control character written as \xHH (C0, DEL, and the C1
 // controls whether in UTF-8 or as stray bytes), so that no quoted file name

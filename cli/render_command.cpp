@@ -12,8 +12,8 @@ constexpr Option options[] = {outOption, sheetOption};
 int run(Invocation& invocation) {
     const std::string& path = invocation.oneOperand("LEVEL");
     if (!invocation.has(outOption)) throw UsageError{"render needs -o OUT.png"};
-    const LineList lines = readLevelText(path);
-    const Bitmap sheet = loadSheet(invocation.value(sheetOption));
+    const LineList lines = readLevelText(invocation, path);
+    const Bitmap sheet = loadSheet(invocation, invocation.value(sheetOption));
     const CellDrawer drawer(sheet);
     // One bit a pixel, as the PNG holds it: a 32nd of the memory a bitmap would touch.
     PackedLevel level;

@@ -43,8 +43,8 @@ void warnAboutSize(Invocation& invocation, const std::string& path, const Bitmap
 }
 
 Bitmap readSheet(Invocation& invocation, const std::optional<std::string>& path) {
-    if (!path) return loadSheet(path);
-    Picture picture = loadSheetPicture(*path);
+    if (!path) return loadSheet(invocation, path);
+    Picture picture = loadSheetPicture(invocation, *path);
     if (picture.kind() != PictureKind::bitmap) {
         // Used as a bitmap, such a picture is an empty one.
         invocation.warn(*path + ": " + (picture.kind() == PictureKind::icon ? "an icon" : "a metafile") +

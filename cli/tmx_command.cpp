@@ -15,8 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr Option options[] = {outOption, sheetOption};
-constexpr std::string_view sheetWouldBeReplaced =
-    "this is the sheet; name the map otherwise, it would replace the sheet";
 
 // MAP.tmx's image: MAP.tileset.png, which no map ending in .tmx can be.
 std::string tilesetImagePath(const std::string& mapPath) {
@@ -46,20 +44,15 @@ int run(Invocation& invocation) {
     if (!mapPath) throw UsageError{"tmx needs -o MAP.tmx"};
     const std::optional<std::string> sheetPath = invocation.value(sheetOption);
     const std::string imagePath = tilesetImagePath(*mapPath);
-    // Neither the map nor its image may replace the sheet they are made from.
-    for (const std::string& written : {*mapPath, imagePath}) {
-        if (sheetPath && sameFile(*sheetPath, written))
-            throw Error(written + ": " + std::string(sheetWouldBeReplaced));
-    }
 
     CellMap map;
-    forEachCell(readLevelText(levelPath),
+    forEachCell(readLevelText(invocation, levelPath),
                 [&map](int column, int row, std::int32_t value) { map.set(column, row, value); });
     const tiled::TmxNames names{levelPath, stemOf(levelPath, "level"),
                                 sheetPath ? stemOf(*sheetPath, "sheet") : "sheet",
                                 fs::path(imagePath).filename().string()};
     const std::string tmx = tiled::writeTmx(map, names);
-    const std::vector<std::uint8_t> png = encodePng(tilesetImage(loadSheet(sheetPath)));
+    const std::vector<std::uint8_t> png = encodePng(tilesetImage(loadSheet(invocation, sheetPath)));
 
     // Both or neither: the map never names an image that is not there, nor an old image a new map.
     const FileWrite image[] = {

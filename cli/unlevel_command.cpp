@@ -11,7 +11,8 @@ constexpr Option options[] = {outOption, checkOption, fromLabelOption, strictOpt
 int run(Invocation& invocation) {
     const std::string& path = invocation.oneOperand("LISTING");
     const std::string label = fromLabel(invocation);
-    const LevelListingRead read = readLevelListing(readListingFile(path), {inputName(path), label});
+    const LevelListingRead read =
+        readLevelListing(readListingFile(invocation, path), {inputName(path), label});
     for (const std::string& warning : read.warnings) invocation.warn(warning);
     return invocation.deliver(levelFileText(read.map));
 }

@@ -18,8 +18,8 @@ constexpr Option sheetOutOption{"--sheet-out", "SHEET.png",
 constexpr Option options[] = {outOption, sheetOption, sheetOutOption, strictOption};
 
 // The picture's own pixels, an icon's largest image included; over the pixel caps refused.
-Bitmap readPicture(const std::string& path) {
-    Picture picture = loadSheetPicture(path);
+Bitmap readPicture(Invocation& invocation, const std::string& path) {
+    Picture picture = loadSheetPicture(invocation, path);
     if (picture.kind() == PictureKind::metafile) throw Error(path + ": a metafile has no pixels to read");
     const Bitmap& pixels = picture.shown();
     if (pixels.width() != levelWidthPixels || pixels.height() != levelHeightPixels) {
@@ -48,18 +48,13 @@ int run(Invocation& invocation) {
     const std::optional<std::string> sheetPath = invocation.value(sheetOption);
     const std::optional<std::string> sheetOut = invocation.value(sheetOutOption);
     if (sheetPath && sheetOut) throw UsageError{"--sheet and --sheet-out exclude each other"};
-    if (sheetOut && sameFile(*out, *sheetOut)) throw UsageError{"-o and --sheet-out name one file"};
-    std::vector<std::string> inputs{path};
-    if (sheetPath) inputs.push_back(*sheetPath);
-    refuseOutputOverInput(*out, inputs);
-    if (sheetOut) refuseOutputOverInput(*sheetOut, inputs);
 
-    const Bitmap picture = readPicture(path);
+    const Bitmap picture = readPicture(invocation, path);
     warnAboutColours(invocation, path, picture, levelWidthPixels, levelHeightPixels);
     const std::vector<CellPattern> cells = levelPictureCells(picture);
 
     if (!sheetOut) {
-        const Bitmap sheet = loadSheet(sheetPath);
+        const Bitmap sheet = loadSheet(invocation, sheetPath);
         const MatchedCells matched = matchCells(cells, tileLooks(CellDrawer(sheet)));
         if (!matched.unmatched.empty()) {
             throw Error(path + ": " + unmatchedText(matched.unmatched) + " of " +

@@ -12,7 +12,7 @@ constexpr Option options[] = {outOption, checkOption, fromLabelOption, strictOpt
 int run(Invocation& invocation) {
     const std::string& path = invocation.oneOperand("LISTING");
     const std::string label = fromLabel(invocation);
-    const TileListingRead read = readTileListing(readListingFile(path), {inputName(path), label});
+    const TileListingRead read = readTileListing(readListingFile(invocation, path), {inputName(path), label});
     for (const std::string& warning : read.warnings) invocation.warn(warning);
     const std::vector<std::uint8_t> png = encodePng(read.sheet);
     return invocation.deliver(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),

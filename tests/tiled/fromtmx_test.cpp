@@ -226,7 +226,10 @@ TEST(FromTmx, OutputCheckAndStandardInput) {
     for (const std::string target : {"group.json", "tiles.tsj", "./tiles.tsj"}) {
         const RunResult r = runProgram({asmPath, "fromtmx", dir / "group.json", "-o", dir / target});
         EXPECT_EQ(r.exitCode, 1) << target << r;
-        EXPECT_NE(r.err.find("this is the map or its tileset"), std::string::npos) << r.err;
+        EXPECT_TRUE(r.err.ends_with(" is the input file " +
+                                    dir / (target == "group.json" ? "group.json" : "tiles.tsj") +
+                                    "; nothing written.\n"))
+            << r.err;
     }
     EXPECT_TRUE(readBytes(dir / "group.json") == readBytes(acceptedDir + "/group.json"));
     EXPECT_TRUE(readBytes(dir / "tiles.tsj") == readBytes(acceptedDir + "/tiles.tsj"));
@@ -293,7 +296,8 @@ TEST(Tmx, TilesetImageNeverReplacesTheSheetOrTheMap) {
         const RunResult r =
             runProgram({asmPath, "tmx", level, "--sheet", dir / "art.tileset.png", "-o", dir / map});
         EXPECT_EQ(r.exitCode, 1) << r;
-        EXPECT_NE(r.err.find("art.tileset.png: this is the sheet"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err, "tuilage-asm: " + dir / "art.tileset.png" + " is the input file " +
+                             dir / "art.tileset.png" + "; nothing written.\n");
         EXPECT_TRUE(readBytes(dir / "art.tileset.png") == sheetBytes);
         EXPECT_EQ(dir.names(), (std::vector<std::string>{"art.tileset.png", "level.txt"}));
     }
