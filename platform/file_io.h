@@ -104,9 +104,11 @@ struct SaveHooks {
 //   created;
 // - a regular file with one link, in a folder that may be written, whose
 //   owner, group and mode a new file can take, is replaced by rename from a
-//   complete temporary file of that folder (unnamed where the file system
-//   allows it); otherwise the file is written in place, its old bytes read
-//   first and written back if the new write fails;
+//   complete temporary file of that folder: unnamed where the file system
+//   allows it, then linked as .NAME.tuilage-new.tmp and renamed over NAME at
+//   once (a SIGKILL between the two may leave that name, which the next save
+//   of NAME removes); otherwise the file is written in place, its old bytes
+//   read first and written back if the new write fails;
 // - a FIFO with a reader or a character device is written as a stream (a
 //   FIFO nobody reads is refused rather than waited on).
 // Raises "Impossible de créer le fichier %s" when path cannot be created or
@@ -118,11 +120,14 @@ void writeFileAtomic(const std::string& path, std::string_view bytes, const Save
 // Writes several files all or nothing, each as writeFileAtomic writes one:
 // every file is written completely beside its target before the first one
 // takes its target's place, and any error leaves every target as it was (a
-// file already replaced gets its old file back, a file already created goes
-// again), then raises the first file's error text as writeFileAtomic would.
-// Two paths naming one file are refused with the second one's "Impossible de
-// créer le fichier %s". Streams (a FIFO, a terminal) cannot be taken back:
-// they are written last, once every file is in place.
+// file already replaced gets its old file back, kept meanwhile as
+// .NAME.tuilage-old.tmp; a file already created goes again), then raises
+// the failing file's error as writeFileAtomic would. The files take their
+// places in the order given (those rewritten in place after the others):
+// put last the one that names the others. Two paths naming one file are
+// refused with the second one's "Impossible de créer le fichier %s".
+// Streams (a FIFO, a terminal) cannot be taken back: they are written last,
+// once every file is in place.
 //
 //     const FileWrite files[] = {{"level.tmx", map}, {"level.tileset.png", image}};
 //     writeFilesAtomic(files, &hooks);

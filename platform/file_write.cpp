@@ -2,13 +2,10 @@
 // the kernel, a save either renames a complete file into place or rewrites the
 // file itself with its old bytes kept for a failure; several files all or nothing.
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
-#include <sched.h>
-#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -128,8 +125,23 @@ std::optional<Location> locate(const std::string& path, int fd, const struct sta
     return location;
 }
 
-// A short name no one else uses, so that it fits wherever the target's own name fits.
-std::string temporaryName() {
+// The name of a side file of the file name: its new bytes on their way
+// ("new"), or its old file kept while a save of several files is under way
+// ("old"). Named after the file, ".NAME.tuilage-ROLE.tmp", so that the next
+// save of the file finds what a killed save left; a name too long for that
+// takes ".tuilage-HASH-ROLE.tmp", HASH from the name.
+std::string sideName(const std::string& name, const char* role, bool shortForm) {
+    std::string side = "." + name + ".tuilage-" + role + ".tmp";
+    if (!shortForm && side.size() <= NAME_MAX) return side;
+    std::uint64_t hash = 0xcbf29ce484222325ull;  // FNV-1a
+    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    char text[48];
+    std::snprintf(text, sizeof text, ".tuilage-%016llx-%s.tmp", static_cast<unsigned long long>(hash), role);
+    return text;
+}
+
+// A short name no one else uses, for when a side name is taken by a file not ours.
+std::string randomName() {
     std::uint64_t tag = 0;
     if (::getrandom(&tag, sizeof tag, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof tag)) {
         tag = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
@@ -141,60 +153,12 @@ std::string temporaryName() {
     return name;
 }
 
-// The two steps that give an unnamed file the target's place: link it to a
-// free temporary name, rename that over the target. They run in a child
-// sharing this memory, so that a SIGKILL of this process between them cannot
-// leave the temporary name behind; this process waits for the child.
-struct LinkSteps {
-    const char* from;
-    int folder;
-    const char* name;
-    const char* target;
-    int error;
-};
-
-// Kept free of sanitizer instrumentation: it runs on a stack the sanitizers do not know.
-__attribute__((no_sanitize("address", "undefined"))) int runLinkSteps(void* argument) {
-    auto* steps = static_cast<LinkSteps*>(argument);
-    if (::syscall(SYS_linkat, AT_FDCWD, steps->from, steps->folder, steps->name, AT_SYMLINK_FOLLOW) != 0) {
-        steps->error = errno;
-        return 1;
-    }
-    if (::syscall(SYS_renameat2, steps->folder, steps->name, steps->folder, steps->target, 0) != 0) {
-        steps->error = errno;
-        ::syscall(SYS_unlinkat, steps->folder, steps->name, 0);
-        return 1;
-    }
-    return 0;
-}
-
-int linkAndRename(const std::string& from, int folder, const std::string& name, const std::string& target) {
-    LinkSteps steps{from.c_str(), folder, name.c_str(), target.c_str(), 0};
-    // Left uninitialised: the child touches a page or two, zeroing would touch all sixteen.
-    constexpr std::size_t stackBytes = 64 * 1024;
-    const std::unique_ptr<unsigned char[]> stack(new unsigned char[stackBytes]);
-    // The child on this CPU, which this process leaves to it while it waits:
-    // put on another, idle one, it would wait for that CPU to wake, then this
-    // one for its own. The old set comes back once the child is done.
-    cpu_set_t allowed, here;
-    const int cpu = ::sched_getcpu();
-    const bool pinned =
-        cpu >= 0 && cpu < CPU_SETSIZE && ::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && [&] {
-            CPU_ZERO(&here);
-            CPU_SET(cpu, &here);
-            return ::sched_setaffinity(0, sizeof here, &here) == 0;
-        }();
-    // No exit signal, so no SIGCHLD reaches a handler the program may have for its own children.
-    const pid_t child = ::clone(runLinkSteps, stack.get() + stackBytes, CLONE_VM | CLONE_VFORK, &steps);
-    if (child < 0) {
-        runLinkSteps(&steps);  // a system without clone: the same steps here
-    } else {
-        int status = 0;
-        while (::waitpid(child, &status, __WCLONE) < 0 && errno == EINTR) {
-        }
-    }
-    if (pinned) ::sched_setaffinity(0, sizeof allowed, &allowed);
-    return steps.error;
+// Removes what a killed save left under a side name: only a regular file
+// owned by this user or by owner, the owner a new file of the save was given.
+bool removeLeftover(int folder, const std::string& name, uid_t owner) {
+    struct stat st {};
+    return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+           (st.st_uid == ::geteuid() || st.st_uid == owner) && ::unlinkat(folder, name.c_str(), 0) == 0;
 }
 
 [[noreturn]] void cannotCreate(const std::string& path) {
@@ -278,6 +242,8 @@ private:
     void refuseDuplicates() const;
     void write(Pending& p);
     bool createTemporary(Pending& p, mode_t mode);
+    template <typename Make>
+    bool nameSideFile(Pending& p, std::string& slot, const char* role, Make&& make);
     void dropTemporary(Pending& p);
     bool takeOwnerAndMode(Pending& p);
     void publish(Pending& p, bool keepOld);
@@ -422,6 +388,8 @@ void Save::write(Pending& p) {
         case Way::stream:
             return;
         case Way::create:
+            removeLeftover(p.folder.get(), sideName(p.name, "new", false), ::geteuid());
+            removeLeftover(p.folder.get(), sideName(p.name, "old", false), ::geteuid());
             if (!createTemporary(p, 0666)) cannotCreate(path);
             break;
         case Way::rename:
@@ -430,6 +398,9 @@ void Save::write(Pending& p) {
                 if (std::optional<Location> location = locate(path, p.target.get(), p.file)) {
                     p.folder = std::move(location->folder);
                     p.name = std::move(location->name);
+                    // What a killed save kept of an old file goes; its new bytes' name when it is taken
+                    // again.
+                    removeLeftover(p.folder.get(), sideName(p.name, "old", false), p.file.st_uid);
                     if (createTemporary(p, p.file.st_mode & 0777) && takeOwnerAndMode(p)) break;
                     dropTemporary(p);
                 }
@@ -453,18 +424,45 @@ bool Save::createTemporary(Pending& p, mode_t mode) {
         if (p.temporary.valid()) return true;
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) return false;
     }
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        update([&] { p.temporaryName = temporaryName(); });
-        p.temporary = Descriptor(::openat(p.folder.get(), p.temporaryName.c_str(),
-                                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-        const bool taken = errno == EEXIST;
-        // Announced again with the file, so that the name is only removed while it is still this file.
-        update([&] {
-            if (!p.temporary.valid()) p.temporaryName.clear();
-        });
-        if (p.temporary.valid()) return true;
-        if (!taken) return false;
+    if (!nameSideFile(p, p.temporaryName, "new", [&](const char* name) {
+            p.temporary = Descriptor(
+                ::openat(p.folder.get(), name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+            return p.temporary.valid();
+        })) {
+        return false;
     }
+    // Announced again with the file, so that the name is only removed while it is still this file.
+    update([] {});
+    return true;
+}
+
+// Gives one of p's side files a name with make (an open or a link that fails
+// with EEXIST on a name taken), the name announced in slot before each try.
+// What a killed save of the same file left there is removed first; a name
+// taken by anything else gives way to a random one. False with errno set.
+template <typename Make>
+bool Save::nameSideFile(Pending& p, std::string& slot, const char* role, Make&& make) {
+    bool shortForm = false, leftoverRemoved = false;
+    std::string candidate = sideName(p.name, role, shortForm);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        update([&] { slot = candidate; });
+        if (make(slot.c_str())) return true;
+        const int error = errno;
+        update([&] { slot.clear(); });
+        if (error == ENAMETOOLONG && !shortForm) {
+            shortForm = true;
+            candidate = sideName(p.name, role, shortForm);
+        } else if (error != EEXIST) {
+            errno = error;
+            return false;
+        } else if (!leftoverRemoved && removeLeftover(p.folder.get(), candidate,
+                                                      p.way == Way::create ? ::geteuid() : p.file.st_uid)) {
+            leftoverRemoved = true;
+        } else {
+            candidate = randomName();
+        }
+    }
+    errno = EEXIST;
     return false;
 }
 
@@ -540,31 +538,18 @@ void Save::link(Pending& p) {
     });
 }
 
-// The complete file takes the old one's place.
+// The complete file takes the old one's place: an unnamed file, which can
+// only be linked to a free name, is linked beside the target and renamed over it.
 void Save::replace(Pending& p) {
-    if (!p.temporaryName.empty()) {
-        update([&] { p.stage = Stage::publishing; });
-        if (::renameat(p.folder.get(), p.temporaryName.c_str(), p.folder.get(), p.name.c_str()) != 0) {
-            update([&] { p.stage = Stage::prepared; });
-            writeFailed();
-        }
-    } else {
-        // An unnamed file can only be linked to a free name, renamed over the target at once.
-        const std::string proc = procName(p.temporary.get());
-        int error = EEXIST;
-        for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-            update([&] {
-                p.temporaryName = temporaryName();
-                p.stage = Stage::publishing;
-            });
-            error = linkAndRename(proc, p.folder.get(), p.temporaryName, p.name);
-            // Renamed away, or never made: nothing to remove.
-            update([&] {
-                p.temporaryName.clear();
-                if (error != 0) p.stage = Stage::prepared;
-            });
-        }
-        if (error != 0) writeFailed();
+    update([&] { p.stage = Stage::publishing; });
+    const std::string proc = p.temporaryName.empty() ? procName(p.temporary.get()) : std::string();
+    const bool named =
+        !p.temporaryName.empty() || nameSideFile(p, p.temporaryName, "new", [&](const char* name) {
+            return ::linkat(AT_FDCWD, proc.c_str(), p.folder.get(), name, AT_SYMLINK_FOLLOW) == 0;
+        });
+    if (!named || ::renameat(p.folder.get(), p.temporaryName.c_str(), p.folder.get(), p.name.c_str()) != 0) {
+        update([&] { p.stage = Stage::prepared; });
+        writeFailed();
     }
     update([&] {
         p.temporaryName.clear();
@@ -576,12 +561,10 @@ void Save::replace(Pending& p) {
 // so that it can be renamed back; where the file system has no second names,
 // its bytes in memory, to be written into the new file.
 void Save::keepOldFile(Pending& p) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        update([&] { p.keptName = temporaryName(); });
-        if (::linkat(p.folder.get(), p.name.c_str(), p.folder.get(), p.keptName.c_str(), 0) == 0) return;
-        const bool taken = errno == EEXIST;
-        update([&] { p.keptName.clear(); });
-        if (!taken) break;
+    if (nameSideFile(p, p.keptName, "old", [&](const char* name) {
+            return ::linkat(p.folder.get(), p.name.c_str(), p.folder.get(), name, 0) == 0;
+        })) {
+        return;
     }
     if (!readOld(p.request->path, p.target.get(), p.file, p.old)) writeFailed();
     p.oldInMemory = true;

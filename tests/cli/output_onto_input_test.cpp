@@ -21,8 +21,8 @@ const std::string mapFixture = dataDir + "/tiled/accepted/xml_tiles.tmx";
 
 // tuilage-asm run in folder, standard input from stdinPath.
 RunResult runIn(const fs::path& folder, const std::vector<std::string>& args, const std::string& stdinPath) {
-    std::vector<std::string> argv{"/bin/sh", "-c", "cd \"$1\" && shift && exec \"$@\"", "sh", folder.string(),
-                                  asmPath};
+    std::vector<std::string> argv{"/bin/sh",       "-c",   "cd \"$1\" && shift && exec \"$@\"", "sh",
+                                  folder.string(), asmPath};
     argv.insert(argv.end(), args.begin(), args.end());
     ChildSetting how;
     how.stdinPath = stdinPath;
@@ -45,7 +45,7 @@ struct Row {
 struct Way {
     std::string name;
     std::function<void(const fs::path& dir, const std::string& input)> setup;
-    std::function<std::string(const std::string& input)> in, out;
+    std::function<std::string(const std::string&input)> in, out;
     bool standardInput = false;
 };
 
@@ -53,20 +53,29 @@ const auto given = [](const std::string& input) { return input; };
 
 TEST(OutputOntoInput, IsRefusedForEveryCommandInEveryWay) {
     const std::vector<Row> rows = {
-        {"level", "level.txt", levelFixture, [](auto in, auto out) { return std::vector<std::string>{"level", in, "-o", out}; }},
+        {"level", "level.txt", levelFixture,
+         [](auto in, auto out) {
+             return std::vector<std::string>{"level", in, "-o", out};
+         }},
         {"level -f bin", "level.txt", levelFixture,
          [](auto in, auto out) { return std::vector<std::string>{"level", in, "-f", "bin", "-o", out}; }},
         {"level -f rle", "level.txt", levelFixture,
          [](auto in, auto out) { return std::vector<std::string>{"level", in, "-f", "rle", "-o", out}; }},
         {"level -f rle-bin", "level.txt", levelFixture,
          [](auto in, auto out) { return std::vector<std::string>{"level", in, "-f", "rle-bin", "-o", out}; }},
-        {"render", "level.txt", levelFixture, [](auto in, auto out) { return std::vector<std::string>{"render", in, "-o", out}; }},
+        {"render", "level.txt", levelFixture,
+         [](auto in, auto out) {
+             return std::vector<std::string>{"render", in, "-o", out};
+         }},
         {"render's sheet", "sheet.png", pictureFixture,
          [](auto in, auto out) {
              return std::vector<std::string>{"render", levelFixture, "--sheet", in, "-o", out};
          },
          false},
-        {"tmx's map", "level.txt", levelFixture, [](auto in, auto out) { return std::vector<std::string>{"tmx", in, "-o", out}; }},
+        {"tmx's map", "level.txt", levelFixture,
+         [](auto in, auto out) {
+             return std::vector<std::string>{"tmx", in, "-o", out};
+         }},
         // The image beside MAP.tmx, MAP.tileset.png, is the sheet.
         {"tmx's image", "art.tileset.png", pictureFixture,
          [](auto in, auto out) {
@@ -74,23 +83,37 @@ TEST(OutputOntoInput, IsRefusedForEveryCommandInEveryWay) {
              return std::vector<std::string>{"tmx", levelFixture, "--sheet", in, "-o", map};
          },
          false},
-        {"tiles", "sheet.png", pictureFixture, [](auto in, auto out) { return std::vector<std::string>{"tiles", in, "-o", out}; },
+        {"tiles", "sheet.png", pictureFixture,
+         [](auto in, auto out) {
+             return std::vector<std::string>{"tiles", in, "-o", out};
+         },
          false},
-        {"untiles", "tiles.asm", "", [](auto in, auto out) { return std::vector<std::string>{"untiles", in, "-o", out}; }},
+        {"untiles", "tiles.asm", "",
+         [](auto in, auto out) {
+             return std::vector<std::string>{"untiles", in, "-o", out};
+         }},
         {"unlevel", "level.asm", listingFixture,
-         [](auto in, auto out) { return std::vector<std::string>{"unlevel", in, "-o", out}; }},
+         [](auto in, auto out) {
+             return std::vector<std::string>{"unlevel", in, "-o", out};
+         }},
         {"fromtmx's map", "map.tmx", mapFixture,
-         [](auto in, auto out) { return std::vector<std::string>{"fromtmx", in, "-o", out}; }},
+         [](auto in, auto out) {
+             return std::vector<std::string>{"fromtmx", in, "-o", out};
+         }},
         // A tileset the map names, found beside it.
         {"fromtmx's tileset", "tiles.tsj", dataDir + "/tiled/accepted/tiles.tsj",
-         [](auto, auto out) { return std::vector<std::string>{"fromtmx", "group.json", "-o", out}; }, false,
-         [](const std::string&) { return std::string("tiles.tsj"); }},
+         [](auto, auto out) {
+             return std::vector<std::string>{"fromtmx", "group.json", "-o", out};
+         },
+         false, [](const std::string&) { return std::string("tiles.tsj"); }},
     };
     const std::vector<Way> ways = {
         {"the same name", nullptr, given, given},
         {"./name", nullptr, given, [](const std::string& input) { return "./" + input; }},
         {"a symbolic link",
-         [](const fs::path& dir, const std::string& input) { fs::create_symlink(input, dir / ("link-" + input)); },
+         [](const fs::path& dir, const std::string& input) {
+             fs::create_symlink(input, dir / ("link-" + input));
+         },
          given, [](const std::string& input) { return "link-" + input; }},
         {"a hard link",
          [](const fs::path& dir, const std::string& input) {
@@ -107,18 +130,22 @@ TEST(OutputOntoInput, IsRefusedForEveryCommandInEveryWay) {
             if (way.standardInput && !row.readsStandardInput) continue;
             SCOPED_TRACE(row.name + ", " + way.name);
             ScratchDir dir;
-            const std::string bytes = readBytes(row.fixture.empty() ? tileListing / "tiles.asm" : row.fixture);
+            const std::string bytes =
+                readBytes(row.fixture.empty() ? tileListing / "tiles.asm" : row.fixture);
             writeBytes(dir / row.input, bytes);
-            if (row.name == "fromtmx's tileset") fs::copy(dataDir + "/tiled/accepted/group.json", dir / "group.json");
+            if (row.name == "fromtmx's tileset")
+                fs::copy(dataDir + "/tiled/accepted/group.json", dir / "group.json");
             if (way.setup) way.setup(dir.path(), row.input);
             const std::vector<std::string> before = dir.names();
 
             const std::string in = way.in(row.input), out = way.out(row.input);
-            const RunResult r = runIn(dir.path(), row.args(in, out), way.standardInput ? dir / row.input : "/dev/null");
+            const RunResult r =
+                runIn(dir.path(), row.args(in, out), way.standardInput ? dir / row.input : "/dev/null");
             EXPECT_EQ(r.exitCode, 1) << r;
             const std::string inputName = way.standardInput ? "<stdin>" : row.named(in);
             // The last line: a small map's note comes before.
-            const std::string refusal = "tuilage-asm: " + out + " is the input file " + inputName + "; nothing written.\n";
+            const std::string refusal =
+                "tuilage-asm: " + out + " is the input file " + inputName + "; nothing written.\n";
             EXPECT_TRUE(r.err.ends_with(refusal)) << r.err;
             EXPECT_TRUE(readBytes(dir / row.input) == bytes);
             EXPECT_EQ(dir.names(), before);

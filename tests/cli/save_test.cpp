@@ -285,6 +285,66 @@ TEST(Save, AForeignLinkInASharedFolderIsNotFollowedWhereTheKernelForbidsIt) {
     EXPECT_EQ(readBytes(dir / "precious"), oldBytes);
 }
 
+// What a save killed between link and rename left beside its file, a regular
+// file of this user named after it, the next save of that file removes;
+// anything else under such a name, or under another name, stays.
+TEST(Save, TheNextSaveRemovesWhatAKilledSaveLeft) {
+    struct Case {
+        std::string name;
+        bool targetThere;
+        std::function<void(const ScratchDir&)> plant;
+        std::vector<std::string> after;
+    };
+    const std::string fresh = ".out.asm.tuilage-new.tmp", kept = ".out.asm.tuilage-old.tmp";
+    const auto regular = [](const std::string& name) {
+        return [name](const ScratchDir& d) { writeBytes(d / name, "left"); };
+    };
+    std::vector<Case> table = {
+        {"the new bytes' name", true, regular(fresh), {"out.asm"}},
+        {"the old file's name", true, regular(kept), {"out.asm"}},
+        {"the new bytes' name, the file not there yet", false, regular(fresh), {"out.asm"}},
+        {"a link under that name",
+         true,
+         [&](const ScratchDir& d) {
+             writeBytes(d / "precious", "precious");
+             fs::create_symlink("precious", d / fresh);
+         },
+         {fresh, "out.asm", "precious"}},
+        {"a folder under that name",
+         true,
+         [&](const ScratchDir& d) { fs::create_directory(d / fresh); },
+         {fresh, "out.asm"}},
+        {"another file's names",
+         true,
+         regular(".other.asm.tuilage-new.tmp"),
+         {".other.asm.tuilage-new.tmp", "out.asm"}},
+        {"a longer name", true, regular(fresh + ".x"), {fresh + ".x", "out.asm"}},
+    };
+    if (::geteuid() == 0) {
+        table.push_back({"another user's file under that name",
+                         true,
+                         [&](const ScratchDir& d) {
+                             writeBytes(d / fresh, "theirs");
+                             ::chown((d / fresh).c_str(), someoneElse, someoneElse);
+                         },
+                         {fresh, "out.asm"}});
+    }
+    const std::string listing = readBytes(levelDir + "/varied.asm");
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        if (c.targetThere) writeBytes(dir / "out.asm", oldBytes);
+        c.plant(dir);
+        const RunResult r = runAsm({"level", goodLevel, "-o", dir / "out.asm"});
+        EXPECT_EQ(r.exitCode, 0) << r;
+        EXPECT_EQ(readBytes(dir / "out.asm"), listing);
+        EXPECT_EQ(dir.names(), c.after);
+        if (fs::exists(dir / "precious")) {
+            EXPECT_EQ(readBytes(dir / "precious"), "precious");
+        }
+    }
+}
+
 // One file a save writes into the scratch folder, and what it held before.
 struct Output {
     std::string name;
@@ -301,7 +361,9 @@ struct KilledSave {
 
 // Saves killed at random moments, by each of signals in turn: after each,
 // the outputs hold all their old bytes or all their new ones, never a mix,
-// and the folder holds exactly the names it held before.
+// and the folder holds exactly the names it held before; but for a SIGKILL
+// between the link of the new bytes beside their file and its rename, which
+// may leave that one name, .NAME.tuilage-new.tmp, for the next save to remove.
 void killSavesAtRandom(const ScratchDir& dir, const KilledSave& save, const std::vector<int>& signals,
                        int runs) {
     ScratchDir capture;
@@ -342,7 +404,7 @@ void killSavesAtRandom(const ScratchDir& dir, const KilledSave& save, const std:
     // leaves behind must be reaped here before the folder is looked at.
     ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     std::mt19937 random(12345);
-    int oldSeen = 0, newSeen = 0, killed = 0;
+    int oldSeen = 0, newSeen = 0, killed = 0, leftovers = 0;
     for (int i = 0; i < runs; ++i) {
         prepare();
         const pid_t pid = startAsm(save.args, {}, capture / "stdout", capture / "stderr");
@@ -358,7 +420,22 @@ void killSavesAtRandom(const ScratchDir& dir, const KilledSave& save, const std:
         const std::vector<std::string> now = contents();
         ASSERT_TRUE(now == old || now == fresh) << "run " << i << ": " << now.front().size() << " bytes";
         ++(now == old ? oldSeen : newSeen);
-        ASSERT_EQ(dir.names(), names) << "run " << i;
+        const std::vector<std::string> seen = dir.names();
+        if (seen != names && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
+            std::vector<std::string> left;
+            std::set_difference(seen.begin(), seen.end(), names.begin(), names.end(),
+                                std::back_inserter(left));
+            ASSERT_EQ(left.size(), 1u) << "run " << i;
+            ASSERT_TRUE(
+                std::any_of(save.outputs.begin(), save.outputs.end(),
+                            [&](const Output& o) { return left[0] == "." + o.name + ".tuilage-new.tmp"; }))
+                << "run " << i << ": " << left[0];
+            ASSERT_EQ(runAsm(save.args).exitCode, 0) << "run " << i;
+            ASSERT_EQ(dir.names(), names) << "run " << i << ": the next save left " << left[0];
+            ++leftovers;
+            continue;
+        }
+        ASSERT_EQ(seen, names) << "run " << i;
         if (save.secondName) {
             ASSERT_EQ(readBytes(dir / "other.asm"), now.front()) << "run " << i;
         }
@@ -368,6 +445,8 @@ void killSavesAtRandom(const ScratchDir& dir, const KilledSave& save, const std:
     EXPECT_GT(killed, 0);
     EXPECT_GT(oldSeen, 0);
     EXPECT_GT(newSeen, 0);
+    std::cout << "[          ] " << killed << " of " << runs << " saves killed, " << leftovers
+              << " leaving the new bytes' name\n";
 }
 
 TEST(Save, KilledAtAnyMomentLeavesTheOldOrTheNewFileAndNothingElse) {
