@@ -160,7 +160,8 @@ int Invocation::deliver(std::string_view bytes, Output kind, std::span<const Fil
     if (const std::optional<std::string> out = value(outOption)) {
         files.push_back({*out, bytes});
         refuseInputs(files);
-        writeFilesAtomic(files, &signalSafeSaves);
+        // Generated files, written as a compiler writes its own: atomically, without waiting for the disk.
+        writeFilesAtomic(files, Durability::unsynced, &signalSafeSaves);
         return 0;
     }
     if (kind == Output::binary && ::isatty(::fileno(out_)) == 1) {
@@ -168,7 +169,7 @@ int Invocation::deliver(std::string_view bytes, Output kind, std::span<const Fil
                          " writes binary output, not to a terminal: give -o FILE or redirect it"};
     }
     refuseInputs(files);
-    if (!files.empty()) writeFilesAtomic(files, &signalSafeSaves);
+    if (!files.empty()) writeFilesAtomic(files, Durability::unsynced, &signalSafeSaves);
     if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size() || std::fflush(out_) != 0) {
         throw Error(std::string(msg::streamWriteError));
     }

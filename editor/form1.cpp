@@ -364,7 +364,8 @@ void TForm1::Button5Click() {
     Memo& memo = *ui->Memo1;
     memo.clearLines();
     memo.appendLines(levelFileLines(state_.LevelMap));
-    memo.saveToFile(SaveDialog1->fileName());
+    // The user's own work: on the disk before the save is over.
+    memo.saveToFile(SaveDialog1->fileName(), Durability::synced);
 }
 
 void TForm1::beginStep() {

@@ -195,7 +195,9 @@ void Memo::loadFromFile(const std::string& path) {
     setPlainText(fromLatin1(joined(lines.lines())));
 }
 
-void Memo::saveToFile(const std::string& path) const { lineList().saveToFile(path); }
+void Memo::saveToFile(const std::string& path, Durability durability) const {
+    lineList().saveToFile(path, durability);
+}
 
 bool Memo::event(QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride && historyKey(*static_cast<QKeyEvent*>(event))) {

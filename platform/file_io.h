@@ -63,6 +63,16 @@ private:
 // ok, cannotOpen or notRegular, before any byte is read.
 ReadResult openInputFile(const std::string& path, FileKinds kinds, InputFile& out);
 
+// How long a save waits for the disk. Either way a file is replaced whole: a
+// reader, or the program after it was killed, finds the old bytes or the new.
+// - unsynced: no fsync, as compilers and assemblers write what they generate;
+//   a crash of the machine itself may leave the file old or empty, and it is
+//   made again;
+// - synced: the new bytes reach the disk before they take the file's name,
+//   and the folder after, so that not even a crash of the machine loses
+//   them: for the user's own work.
+enum class Durability { unsynced, synced };
+
 // One file of a save that writes several: its path and the bytes it must hold.
 struct FileWrite {
     std::string path;
@@ -115,7 +125,8 @@ struct SaveHooks {
 // written (empty name, missing folder, a folder, a write-protected file) and
 // "Erreur d'écriture dans le flux" when writing fails; in both cases an
 // existing file keeps its bytes and no temporary file is left.
-void writeFileAtomic(const std::string& path, std::string_view bytes, const SaveHooks* hooks = nullptr);
+void writeFileAtomic(const std::string& path, std::string_view bytes, Durability durability,
+                     const SaveHooks* hooks = nullptr);
 
 // Writes several files all or nothing, each as writeFileAtomic writes one:
 // every file is written completely beside its target before the first one
@@ -129,8 +140,9 @@ void writeFileAtomic(const std::string& path, std::string_view bytes, const Save
 // Streams (a FIFO, a terminal) cannot be taken back: they are written last,
 // once every file is in place.
 //
-//     const FileWrite files[] = {{"level.tmx", map}, {"level.tileset.png", image}};
-//     writeFilesAtomic(files, &hooks);
-void writeFilesAtomic(std::span<const FileWrite> files, const SaveHooks* hooks = nullptr);
+//     const FileWrite files[] = {{"level.tileset.png", image}, {"level.tmx", map}};
+//     writeFilesAtomic(files, Durability::unsynced, &hooks);
+void writeFilesAtomic(std::span<const FileWrite> files, Durability durability,
+                      const SaveHooks* hooks = nullptr);
 
 }  // namespace tuilage

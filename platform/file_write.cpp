@@ -183,8 +183,11 @@ bool readOld(const std::string& path, int fd, const struct stat& file, std::stri
 }
 
 // Puts old bytes back into the file on fd: the bytes, then the size.
-void writeBack(int fd, const std::string& old) {
-    if (writeAllAt(fd, old, 0) && ::ftruncate(fd, static_cast<off_t>(old.size())) == 0) ::fsync(fd);
+void writeBack(int fd, const std::string& old, Durability durability) {
+    if (writeAllAt(fd, old, 0) && ::ftruncate(fd, static_cast<off_t>(old.size())) == 0 &&
+        durability == Durability::synced) {
+        ::fsync(fd);
+    }
 }
 
 void syncFolder(int folder) {
@@ -221,8 +224,10 @@ struct Pending {
 // then all put in place, every step announced to the hooks for a signal to undo.
 class Save {
 public:
-    explicit Save(const SaveHooks* hooks)
-        : changing_(hooks ? hooks->changing : nullptr), hook_(hooks ? hooks->undo : nullptr) {}
+    Save(Durability durability, const SaveHooks* hooks)
+        : durability_(durability),
+          changing_(hooks ? hooks->changing : nullptr),
+          hook_(hooks ? hooks->undo : nullptr) {}
     Save(const Save&) = delete;
     Save& operator=(const Save&) = delete;
     ~Save();
@@ -253,6 +258,7 @@ private:
     void rewrite(Pending& p);
     void undo();
 
+    Durability durability_;
     void (*changing_)();
     void (*hook_)(const UndoStep*, std::size_t);
     bool committed_ = false;  // every file in its place: nothing is taken back any more
@@ -329,8 +335,10 @@ void Save::run(std::span<const FileWrite> files) {
         }
         throw;
     }
-    for (const auto& p : pending_) {
-        if (p->way == Way::create || p->way == Way::rename) syncFolder(p->folder.get());
+    if (durability_ == Durability::synced) {
+        for (const auto& p : pending_) {
+            if (p->way == Way::create || p->way == Way::rename) syncFolder(p->folder.get());
+        }
     }
 }
 
@@ -411,8 +419,11 @@ void Save::write(Pending& p) {
             if (!readOld(path, p.target.get(), p.file, p.old)) cannotCreate(path);
             return;
     }
-    // The bytes are durable before the file can take any name.
-    if (!writeAll(p.temporary.get(), p.request->bytes) || ::fsync(p.temporary.get()) != 0) writeFailed();
+    // Synced, the bytes are on the disk before the file can take any name.
+    if (!writeAll(p.temporary.get(), p.request->bytes) ||
+        (durability_ == Durability::synced && ::fsync(p.temporary.get()) != 0)) {
+        writeFailed();
+    }
 }
 
 // Creates the file of the new bytes with mode (before the umask): unnamed
@@ -580,10 +591,10 @@ void Save::rewrite(Pending& p) {
     const bool written =
         writeAllAt(fd, bytes, 0) &&
         (p.old.size() <= bytes.size() || ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0) &&
-        ::fsync(fd) == 0;
+        (durability_ == Durability::unsynced || ::fsync(fd) == 0);
     if (!written) {
         // Past a size limit that stopped the new bytes the old ones were never overwritten.
-        writeBack(fd, p.old);
+        writeBack(fd, p.old, durability_);
         update([&] { p.stage = Stage::prepared; });
         writeFailed();
     }
@@ -609,9 +620,9 @@ void Save::undo() {
                 }
             });
         } else if (p.way == Way::rename && p.oldInMemory) {
-            writeBack(p.temporary.get(), p.old);
+            writeBack(p.temporary.get(), p.old, durability_);
         } else if (p.way == Way::inPlace) {
-            writeBack(p.target.get(), p.old);
+            writeBack(p.target.get(), p.old, durability_);
         }
         update([&] { p.stage = Stage::prepared; });
     }
@@ -619,14 +630,15 @@ void Save::undo() {
 
 }  // namespace
 
-void writeFilesAtomic(std::span<const FileWrite> files, const SaveHooks* hooks) {
-    Save save(hooks);
+void writeFilesAtomic(std::span<const FileWrite> files, Durability durability, const SaveHooks* hooks) {
+    Save save(durability, hooks);
     save.run(files);
 }
 
-void writeFileAtomic(const std::string& path, std::string_view bytes, const SaveHooks* hooks) {
+void writeFileAtomic(const std::string& path, std::string_view bytes, Durability durability,
+                     const SaveHooks* hooks) {
     const FileWrite file[] = {{path, bytes}};
-    writeFilesAtomic(file, hooks);
+    writeFilesAtomic(file, durability, hooks);
 }
 
 }  // namespace tuilage

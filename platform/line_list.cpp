@@ -57,6 +57,8 @@ std::string LineList::text() const {
     return out;
 }
 
-void LineList::saveToFile(const std::string& path) const { writeFileAtomic(path, text()); }
+void LineList::saveToFile(const std::string& path, Durability durability) const {
+    writeFileAtomic(path, text(), durability);
+}
 
 }  // namespace tuilage

@@ -40,7 +40,7 @@ public:
     std::string text() const;
 
     // Atomic save of text(); errors as writeFileAtomic.
-    void saveToFile(const std::string& path) const;
+    void saveToFile(const std::string& path, Durability durability) const;
 
 private:
     std::vector<std::string> lines_;

@@ -63,7 +63,7 @@ TEST(MemoTest, EveryByteSurvivesLoadingReadingAndSaving) {
     EXPECT_EQ(memo.line(3), "");
     EXPECT_EQ(memo.line(4), "last");
     const std::string out = dir.filePath(QStringLiteral("out.txt")).toStdString();
-    memo.saveToFile(out);
+    memo.saveToFile(out, Durability::synced);
     EXPECT_EQ(readBytes(out), bytes + "\r\nsecond\r\nthird\r\n\r\nlast\r\n");
 }
 

@@ -1,13 +1,19 @@
 // Several files saved all or nothing: when one cannot be written or put in
 // place, every target keeps its old file (the same inode where it was
-// replaced), new files go again, and two paths naming one file are refused.
+// replaced), new files go again, and two paths naming one file are refused;
+// and a save syncs only when its caller asks it to.
 #include <gtest/gtest.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "platform/error.h"
 #include "platform/file_io.h"
@@ -55,7 +61,7 @@ TEST(WriteFiles, EveryFileTakesItsPlace) {
     fs::create_hard_link(dir / "linked.txt", dir / "other.txt");
     const FileWrite files[] = {
         {dir / "a.txt", "new a"}, {dir / "linked.txt", "new linked"}, {dir / "n.txt", "n"}};
-    writeFilesAtomic(files);
+    writeFilesAtomic(files, Durability::unsynced);
     EXPECT_EQ(readBytes(dir / "a.txt"), "new a");
     EXPECT_EQ(readBytes(dir / "other.txt"), "new linked");
     EXPECT_EQ(readBytes(dir / "n.txt"), "n");
@@ -71,7 +77,7 @@ TEST(WriteFiles, AFileThatCannotBeWrittenLeavesEveryTarget) {
     const std::string big(3000, 'b');
     const FileWrite files[] = {{dir / "a.txt", "new a"}, {dir / "n.txt", "n"}, {dir / "big.txt", big}};
     std::string error;
-    underSizeLimit([&] { error = errorOf([&] { writeFilesAtomic(files); }); });
+    underSizeLimit([&] { error = errorOf([&] { writeFilesAtomic(files, Durability::unsynced); }); });
     EXPECT_EQ(error, writeError);
     EXPECT_EQ(readBytes(dir / "a.txt"), "old a");
     EXPECT_EQ(inodeOf(dir / "a.txt"), a);
@@ -90,7 +96,7 @@ TEST(WriteFiles, AFailedRewriteTakesBackTheFilesAlreadyInPlace) {
     const std::string big(3000, 'b');
     const FileWrite files[] = {{dir / "linked.txt", big}, {dir / "a.txt", "new a"}, {dir / "n.txt", "n"}};
     std::string error;
-    underSizeLimit([&] { error = errorOf([&] { writeFilesAtomic(files); }); });
+    underSizeLimit([&] { error = errorOf([&] { writeFilesAtomic(files, Durability::unsynced); }); });
     EXPECT_EQ(error, writeError);
     EXPECT_EQ(readBytes(dir / "a.txt"), "old a");
     EXPECT_EQ(inodeOf(dir / "a.txt"), a);
@@ -132,7 +138,7 @@ TEST(WriteFiles, ARenameThatFailsAfterAnotherBringsTheOtherBack) {
              }};
     const SaveHooks hooks{.undo = watchSteps};
     const FileWrite files[] = {{dir / "a.txt", "new a"}, {dir / "b.txt", "new b"}};
-    EXPECT_EQ(errorOf([&] { writeFilesAtomic(files, &hooks); }), writeError);
+    EXPECT_EQ(errorOf([&] { writeFilesAtomic(files, Durability::unsynced, &hooks); }), writeError);
     EXPECT_FALSE(watch.sabotage) << "the save never announced the rename of a.txt";
     EXPECT_EQ(readBytes(dir / "a.txt"), "old a");
     EXPECT_EQ(inodeOf(dir / "a.txt"), a);
@@ -150,12 +156,73 @@ TEST(WriteFiles, TwoPathsOfOneFileAreRefused) {
     fs::create_hard_link(dir / "a.txt", dir / "hard.txt");
     for (const std::string& second : {dir / "./a.txt", dir / "link.txt", dir / "hard.txt"}) {
         const FileWrite files[] = {{dir / "a.txt", "new a"}, {second, "other"}};
-        EXPECT_EQ(errorOf([&] { writeFilesAtomic(files); }), "Impossible de créer le fichier " + second);
+        EXPECT_EQ(errorOf([&] { writeFilesAtomic(files, Durability::unsynced); }),
+                  "Impossible de créer le fichier " + second);
     }
     const FileWrite twice[] = {{dir / "n.txt", "n"}, {dir / "./n.txt", "m"}};
-    EXPECT_EQ(errorOf([&] { writeFilesAtomic(twice); }), "Impossible de créer le fichier " + dir / "./n.txt");
+    EXPECT_EQ(errorOf([&] { writeFilesAtomic(twice, Durability::unsynced); }),
+              "Impossible de créer le fichier " + dir / "./n.txt");
     EXPECT_EQ(readBytes(dir / "a.txt"), "old a");
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.txt", "hard.txt", "link.txt"}));
+}
+
+// The fsync and fdatasync calls of save, run in a child this process traces;
+// nullopt when this system lets no process trace its child.
+std::optional<int> syncCalls(const std::function<void()>& save) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return std::nullopt;
+    if (pid == 0) {
+        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(3);
+        ::raise(SIGSTOP);
+        try {
+            save();
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFSTOPPED(status)) return std::nullopt;
+    ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    int calls = 0, signal = 0;
+    for (;;) {
+        ::ptrace(PTRACE_SYSCALL, pid, nullptr, signal);
+        ::waitpid(pid, &status, 0);
+        signal = 0;
+        if (!WIFSTOPPED(status)) break;
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            signal = WSTOPSIG(status);
+            continue;
+        }
+        __ptrace_syscall_info info{};
+        if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) > 0 &&
+            info.op == PTRACE_SYSCALL_INFO_ENTRY &&
+            (info.entry.nr == SYS_fsync || info.entry.nr == SYS_fdatasync)) {
+            ++calls;
+        }
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the traced save failed";
+    return calls;
+}
+
+// Synced (the editor's save of the user's level) the file and its folder reach
+// the disk; unsynced (tuilage-asm's generated files) nothing waits for it.
+TEST(WriteFiles, SyncsOnlyWhenAskedTo) {
+    ScratchDir dir;
+    writeBytes(dir / "old.txt", "old");
+    writeBytes(dir / "linked.txt", "old");
+    fs::create_hard_link(dir / "linked.txt", dir / "other.txt");
+    for (const std::string name : {"new.txt", "old.txt", "linked.txt"}) {
+        SCOPED_TRACE(name);
+        const std::optional<int> synced =
+            syncCalls([&] { writeFileAtomic(dir / name, "synced", Durability::synced); });
+        if (!synced) GTEST_SKIP() << "this system lets no process trace its child";
+        // Renamed or new: the file and its folder; rewritten in place: the file.
+        EXPECT_EQ(*synced, name == "linked.txt" ? 1 : 2);
+        EXPECT_EQ(syncCalls([&] { writeFileAtomic(dir / name, "unsynced", Durability::unsynced); }), 0);
+        EXPECT_EQ(readBytes(dir / name), "unsynced");
+    }
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ TEST(LineList, SavesEveryLineWithCrLf) {
     list.append("000");
     list.append("");
     list.append("\xE9");
-    list.saveToFile(dir / "out.txt");
+    list.saveToFile(dir / "out.txt", Durability::synced);
     EXPECT_EQ(readBytes(dir / "out.txt"), "000\r\n\r\n\xE9\r\n");
 }
 
@@ -156,7 +156,7 @@ TEST(LineList, SaveReplacesAtomicallyAndKeepsTheFileMode) {
     ::chmod(path.c_str(), 0640);
     LineList list;
     list.append("new");
-    list.saveToFile(path);
+    list.saveToFile(path, Durability::synced);
     EXPECT_EQ(readBytes(path), "new\r\n");
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -171,18 +171,18 @@ TEST(LineList, SaveWritesThroughALink) {
     std::filesystem::create_symlink(dir / "real.txt", dir / "link.txt");
     LineList list;
     list.append("new");
-    list.saveToFile(dir / "link.txt");
+    list.saveToFile(dir / "link.txt", Durability::synced);
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.txt"));
     EXPECT_EQ(readBytes(dir / "real.txt"), "new\r\n");
 
     // A link whose file does not exist yet creates it; one into a missing folder cannot.
     std::filesystem::create_directory(dir / "sub");
     std::filesystem::create_symlink("sub/later.txt", dir / "dangling.txt");
-    list.saveToFile(dir / "dangling.txt");
+    list.saveToFile(dir / "dangling.txt", Durability::synced);
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "dangling.txt"));
     EXPECT_EQ(readBytes(dir / "sub/later.txt"), "new\r\n");
     std::filesystem::create_symlink("nowhere/x.txt", dir / "broken.txt");
-    EXPECT_EQ(errorOf([&] { list.saveToFile(dir / "broken.txt"); }),
+    EXPECT_EQ(errorOf([&] { list.saveToFile(dir / "broken.txt", Durability::synced); }),
               "Impossible de créer le fichier " + dir / "broken.txt");
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "broken.txt"));
 }
@@ -192,7 +192,7 @@ TEST(LineList, SaveWorksForTheLongestNameTheFolderTakes) {
     const std::string path = dir / (std::string(250, 'n') + ".txt");
     LineList list;
     list.append("x");
-    list.saveToFile(path);
+    list.saveToFile(path, Durability::synced);
     EXPECT_EQ(readBytes(path), "x\r\n");
 }
 
@@ -208,7 +208,9 @@ TEST(LineList, SaveThatCannotCreateLeavesTheOldFile) {
     LineList list;
     list.append("new");
     for (const auto& path : cases) {
-        EXPECT_EQ(errorOf([&] { list.saveToFile(path); }), "Impossible de créer le fichier " + path) << path;
+        EXPECT_EQ(errorOf([&] { list.saveToFile(path, Durability::synced); }),
+                  "Impossible de créer le fichier " + path)
+            << path;
     }
     EXPECT_EQ(readBytes(protectedFile), "old level");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
@@ -230,7 +232,7 @@ TEST(LineList, FailedWriteLeavesTheOldFileUntouched) {
     rlimit small = saved;
     small.rlim_cur = 1000;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const std::string error = errorOf([&] { list.saveToFile(path); });
+    const std::string error = errorOf([&] { list.saveToFile(path, Durability::synced); });
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
