@@ -252,7 +252,17 @@ TEST(Save, EverySituationKeepsTheOldBytesOrWritesTheNewOnes) {
     for (const SaveCase& c : table) {
         ScratchDir dir;
         const std::string out = c.setup(dir);
-        const RunResult r = runAsm({"level", goodLevel, "-o", out}, c.how);
+        std::vector<std::string> argv{asmPath, "level", goodLevel, "-o", out};
+        if (c.how.asNobody) {
+            // nobody may not reach a checkout in a folder closed to others (root's home):
+            // it runs a copy of the program (linked to system libraries only) and of the level.
+            fs::copy_file(asmPath, dir / "tuilage-asm");
+            fs::copy_file(goodLevel, dir / "level.txt");
+            ::chmod((dir / "tuilage-asm").c_str(), 0755);
+            ::chmod((dir / "level.txt").c_str(), 0644);
+            argv = {dir / "tuilage-asm", "level", dir / "level.txt", "-o", out};
+        }
+        const RunResult r = runProgram(argv, c.how);
         if (c.error.empty()) {
             EXPECT_EQ(r.exitCode, 0) << c.name << "\n" << r;
             EXPECT_EQ(r.err, "") << c.name;

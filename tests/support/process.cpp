@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 #include "support/files.h"
@@ -24,6 +25,13 @@ std::ostream& operator<<(std::ostream& os, const RunResult& r) {
 std::string builtProgram(const std::string& name) { return std::string(TUILAGE_BIN_DIR) + "/" + name; }
 
 namespace {
+
+// Says on standard error why the child cannot run the program, and ends it with status.
+[[noreturn]] void childFails(int status, const std::string& program, const char* what) {
+    const std::string text = program + ": " + what + ": " + std::strerror(errno) + "\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
+    ::_exit(status);
+}
 
 bool limit(int resource, rlim_t value) {
     if (value == RLIM_INFINITY) return true;
@@ -45,20 +53,22 @@ pid_t startProgram(const std::vector<std::string>& argv, const ChildSetting& how
     const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int in = how.stdinFd >= 0 ? how.stdinFd : ::open(how.stdinPath.c_str(), O_RDONLY);
-    if (in < 0 || out < 0 || err < 0) ::_exit(126);
+    if (in < 0 || out < 0 || err < 0)
+        childFails(126, argv[0], "cannot open the capture files or standard input");
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
     if (how.nonBlockingStdin) ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
     ::signal(SIGXFSZ, SIG_DFL);
-    if (!limit(RLIMIT_FSIZE, how.fileLimit) || !limit(RLIMIT_AS, how.memoryLimit)) ::_exit(126);
+    if (!limit(RLIMIT_FSIZE, how.fileLimit) || !limit(RLIMIT_AS, how.memoryLimit))
+        childFails(126, argv[0], "cannot set the limits");
     if (how.asNobody && (::setgroups(0, nullptr) != 0 || ::setresgid(nobodyId, nobodyId, nobodyId) != 0 ||
                          ::setresuid(nobodyId, nobodyId, nobodyId) != 0)) {
-        ::_exit(126);
+        childFails(126, argv[0], "cannot become nobody");
     }
     ::alarm(60);
     ::execvp(args[0], args.data());
-    ::_exit(127);
+    childFails(127, argv[0], "cannot run");
 }
 
 RunResult waitProgram(pid_t pid, const std::string& outFile, const std::string& errFile) {

@@ -39,7 +39,8 @@ struct ChildSetting {
 };
 
 // Starts argv[0] (a path, or a name looked up in PATH) with stdout and stderr
-// going to the given files. A program still running after a minute is killed
+// going to the given files; a child that cannot start it says why on its
+// stderr and exits with 126 (set-up) or 127 (exec). A program still running after a minute is killed
 // by its alarm, so that a hang shows as a failure instead of stopping the suite.
 pid_t startProgram(const std::vector<std::string>& argv, const ChildSetting& how, const std::string& outFile,
                    const std::string& errFile);
