@@ -1,7 +1,16 @@
 # Installs the Debian packages the build needs that are missing, as root
 # through apt-get or through sudo otherwise. Sourced by scripts/run, scripts/test and scripts/bench.
 
+# Whether apt-get can be run: as root, or through sudo.
+tuilage_can_apt() {
+    [ "$(id -u)" -eq 0 ] || command -v sudo >/dev/null 2>&1
+}
+
 tuilage_apt() {
+    if ! tuilage_can_apt; then
+        echo "$0: apt-get $* needs root, and there is no sudo: run $0 as root" >&2
+        return 1
+    fi
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "$@"
@@ -18,6 +27,10 @@ tuilage_install() {
         tuilage_installed "$package" || missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
+    if ! tuilage_can_apt; then
+        echo "$0: missing Debian packages and no sudo: as root run apt-get install ${missing[*]}, or run $0 as root" >&2
+        return 1
+    fi
     echo "Installing: ${missing[*]}"
     tuilage_apt update -q
     tuilage_apt install -y -q --no-install-recommends "${missing[@]}"
