@@ -48,6 +48,8 @@ int run(Invocation& invocation) {
     const std::optional<std::string> sheetPath = invocation.value(sheetOption);
     const std::optional<std::string> sheetOut = invocation.value(sheetOutOption);
     if (sheetPath && sheetOut) throw UsageError{"--sheet and --sheet-out exclude each other"};
+    // Other names of one file are refused when both are written, as any two outputs of one file are.
+    if (sheetOut && *sheetOut == *out) throw UsageError{"-o and --sheet-out name one file"};
 
     const Bitmap picture = readPicture(invocation, path);
     warnAboutColours(invocation, path, picture, levelWidthPixels, levelHeightPixels);
@@ -71,9 +73,9 @@ int run(Invocation& invocation) {
                     ", more than the 256 tiles of a sheet");
     }
     const std::vector<std::uint8_t> png = encodePng(patternSheet(collected.tiles));
-    // The sheet first: the level never numbers tiles of a sheet not yet there.
-    writeFileAtomic(*sheetOut, asText(png));
-    return invocation.deliver(levelFileText(collected.map));
+    // Both or neither, the level taking its place last.
+    const FileWrite sheetFile{*sheetOut, asText(png)};
+    return invocation.deliver(levelFileText(collected.map), Invocation::Output::text, {&sheetFile, 1});
 }
 
 }  // namespace

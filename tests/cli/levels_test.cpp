@@ -252,9 +252,8 @@ TEST(Levels, RefusalsWriteNothing) {
     const RunResult over = runAsm({"levels", dir / "../" + dir.path().filename().string() + "/level.txt",
                                    level, "--label", "t", "-o", level});
     EXPECT_EQ(over.exitCode, 1) << over;
-    EXPECT_EQ(over.err, "tuilage-asm: " + level + ": this is the input " + dir / "../" +
-                            dir.path().filename().string() +
-                            "/level.txt; name the output otherwise, it would replace it.\n");
+    EXPECT_EQ(over.err, "tuilage-asm: " + level + " is the input file " + dir / "../" +
+                            dir.path().filename().string() + "/level.txt; nothing written.\n");
     EXPECT_EQ(readBytes(level), before);
 }
 

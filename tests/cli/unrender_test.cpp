@@ -296,15 +296,19 @@ TEST(Unrender, RefusalsWriteNothing) {
         EXPECT_FALSE(std::filesystem::exists(sheet)) << refusal.what;
     }
     // An output that is an input would replace it.
-    const std::string picture = readBytes(dir / "dot.png"), sheetBytes = readBytes(distinct);
+    // Pictures that would convert, so that only the refusal stops them.
+    writePng(dir / "white.png", Bitmap(512, 256, clWhite));
+    checkedAsm({"render", sampleLevel, "--sheet", distinct, "-o", dir / "drawn.png"});
+    const std::string picture = readBytes(dir / "white.png"), sheetBytes = readBytes(distinct);
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"unrender", dir / "dot.png", "-o", dir / "dot.png"},
-          std::vector<std::string>{"unrender", dir / "dot.png", "--sheet", distinct, "-o", distinct},
-          std::vector<std::string>{"unrender", dir / "dot.png", "--sheet-out", dir / "dot.png", "-o", out}}) {
+         {std::vector<std::string>{"unrender", dir / "white.png", "-o", dir / "white.png"},
+          std::vector<std::string>{"unrender", dir / "drawn.png", "--sheet", distinct, "-o", distinct},
+          std::vector<std::string>{"unrender", dir / "white.png", "--sheet-out", dir / "white.png", "-o",
+                                   out}}) {
         const RunResult r = runAsm(args);
         EXPECT_EQ(r.exitCode, 1) << r;
-        EXPECT_NE(r.err.find("; name the output otherwise, it would replace it."), std::string::npos) << r;
-        EXPECT_EQ(readBytes(dir / "dot.png"), picture);
+        EXPECT_NE(r.err.find(" is the input file "), std::string::npos) << r;
+        EXPECT_EQ(readBytes(dir / "white.png"), picture);
         EXPECT_EQ(readBytes(distinct), sheetBytes);
         EXPECT_FALSE(std::filesystem::exists(out));
     }
