@@ -4,28 +4,11 @@
 # that Return closes, and the window stays. A window that waited on a FIFO
 # would show no box. Run under xvfb-run; $1 is the editor.
 set -euo pipefail
-editor=$(realpath "$1")
-work=$(mktemp -d)
-editor_pid=
-cleanup() {
-    if [ -n "$editor_pid" ]; then
-        kill "$editor_pid" 2>/dev/null || true
-        wait "$editor_pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "fifo session: $*" >&2
-    [ -f "$work/editor.log" ] && sed 's/^/editor: /' "$work/editor.log" >&2
-    exit 1
-}
+session_name="fifo session"
+. "$(dirname "$0")/session_common.sh"
 
 mkfifo "$work/stream.txt" "$work/stream.bmp"
-export HOME=$work/home XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb
-mkdir -p "$HOME" "$XDG_CONFIG_HOME"
-"$editor" "$work/stream.txt" "$work/stream.bmp" >"$work/editor.log" 2>&1 &
-editor_pid=$!
+start_editor "$work/stream.txt" "$work/stream.bmp"
 
 timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' >/dev/null || fail "no window"
 for fifo in stream.txt stream.bmp; do

@@ -5,22 +5,8 @@
 # Return, a click right after the dialog closed, a second save; the saved
 # level file must hold exactly that. Run under xvfb-run; $1 is the editor.
 set -euo pipefail
-editor=$(realpath "$1")
-work=$(mktemp -d)
-editor_pid=
-cleanup() {
-    if [ -n "$editor_pid" ]; then
-        kill "$editor_pid" 2>/dev/null || true
-        wait "$editor_pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "xdotool session: $*" >&2
-    [ -f "$work/editor.log" ] && sed 's/^/editor: /' "$work/editor.log" >&2
-    exit 1
-}
+session_name="xdotool session"
+. "$(dirname "$0")/session_common.sh"
 
 zeros=$(printf '0%.0s' $(seq 192))
 {
@@ -29,11 +15,8 @@ zeros=$(printf '0%.0s' $(seq 192))
 } >"$work/start.txt"
 : >"$work/saved.txt"
 
-export HOME=$work/home XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb
-mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 cd "$work"
-"$editor" start.txt >"$work/editor.log" 2>&1 &
-editor_pid=$!
+start_editor start.txt
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) || fail "no window"
 # The window's client area is placed at (189, 209) with no window manager.
