@@ -1,3 +1,3 @@
 // The smallest C++ program, built with the project's flags: what starting and
-// ending a process costs here, the floor tuilage-asm is timed against.
+// ending a process costs here; linked as tuilage-asm is, the floor it is timed against.
 int main() { return 0; }

@@ -4,11 +4,13 @@
 Reads the Google Benchmark JSON of every bench/*_bench program and the JSON
 lines of process-clock (whole processes, and windows mapped); medians
 throughout. A benchmark outside the table below is shown for reference, or
-against its own target_us counter. Exits 1 when a target is missed, 2 when a
-figure is missing.
+against its own target_us counter. The needed shared libraries of tuilage-asm
+and of its floor, one a line, must be the same set. Exits 1 when a target is
+missed, 2 when a figure is missing.
 
   report.py --gbench core_bench.json [--gbench ...] --process process.jsonl
-            --window window.jsonl [--peer peer.jsonl]
+            --window window.jsonl [--peer peer.jsonl] [--output-fs FS] [--shm-fs FS]
+            [--libraries TOOL.needed FLOOR.needed]
 """
 
 import argparse
@@ -57,6 +59,12 @@ def processes(path):
     return out
 
 
+def libraries(path):
+    """The shared libraries a program needs, one a line."""
+    with open(path) as f:
+        return set(f.read().split())
+
+
 USED = set()
 
 
@@ -77,6 +85,9 @@ def main():
     parser.add_argument("--gbench", action="append", default=[])
     for option in ("process", "window", "peer"):
         parser.add_argument("--" + option)
+    parser.add_argument("--output-fs", default="disk")
+    parser.add_argument("--shm-fs", default="tmpfs")
+    parser.add_argument("--libraries", nargs=2, metavar=("TOOL", "FLOOR"))
     args = parser.parse_args()
     core = {}
     for path in args.gbench:
@@ -86,23 +97,25 @@ def main():
 
     # (figure, value, unit, floor name, floor value, target, kind):
     # kind "ratio": value / floor <= target; "at most": value <= target.
+    linked = "empty, same libraries"
+    disk, shm = args.output_fs, args.shm_fs
     figures = [
         ("tuilage-asm tiles, whole process", lambda: field(proc, "tiles", "ms", "tiles"), "ms",
-         "empty program", lambda: field(proc, "empty", "ms", "tiles"), 1.5, "ratio"),
+         linked, lambda: field(proc, "empty-linked", "ms", "tiles"), 1.3, "ratio"),
         ("tuilage-asm level, whole process", lambda: field(proc, "level", "ms", "level"), "ms",
-         "empty program", lambda: field(proc, "empty", "ms", "level"), 1.5, "ratio"),
-        ("tuilage-asm level -o (the safe save)", lambda: field(proc, "level-o", "ms", "level -o"), "ms",
-         "empty program", lambda: field(proc, "empty", "ms", "level -o"), None, "ratio"),
-        ("tuilage-asm render -o, whole process", lambda: field(proc, "render", "ms", "render"), "ms",
-         "empty program", lambda: field(proc, "empty", "ms", "render"), 1.5, "ratio"),
+         linked, lambda: field(proc, "empty-linked", "ms", "level"), 1.3, "ratio"),
+        (f"tuilage-asm render -o on {disk}", lambda: field(proc, "render", "ms", "render"), "ms",
+         linked, lambda: field(proc, "empty-linked", "ms", "render"), 1.3, "ratio"),
+        (f"tuilage-asm level -o on {disk}", lambda: field(proc, "level-o", "ms", "level -o"), "ms",
+         linked, lambda: field(proc, "empty-linked", "ms", "level -o"), None, "ratio"),
+        (f"tuilage-asm render -o on {shm}", lambda: field(proc, "render-shm", "ms", "render"), "ms",
+         linked, lambda: field(proc, "empty-linked", "ms", "render"), None, "ratio"),
+        ("empty program, same libraries", lambda: field(proc, "empty-linked", "ms", "libraries"), "ms",
+         "empty program, none linked", lambda: field(proc, "empty", "ms", "libraries"), None, "ratio"),
         ("editor launch -> window mapped", lambda: field(window, "editor", "ms", "start"), "ms",
-         "minimal Qt window", lambda: field(window, "minimal", "ms", "start"), 1.3, "ratio"),
+         "Qt window, button and label", lambda: field(window, "minimal", "ms", "start"), 1.2, "ratio"),
         ("editor peak RSS at rest", lambda: field(window, "editor", "rss_mb", "rss"), "MB",
-         "minimal Qt window", lambda: field(window, "minimal", "rss_mb", "rss"), 1.2, "ratio"),
-        ("editor launch, against text shown", lambda: field(window, "editor", "ms", "start"), "ms",
-         "minimal Qt window with text", lambda: field(window, "minimal-text", "ms", "start"), None, "ratio"),
-        ("editor peak RSS, against text shown", lambda: field(window, "editor", "rss_mb", "rss"), "MB",
-         "minimal Qt window with text", lambda: field(window, "minimal-text", "rss_mb", "rss"), None, "ratio"),
+         "Qt window, button and label", lambda: field(window, "minimal", "rss_mb", "rss"), 1.15, "ratio"),
         ("drag on the level view, handler", lambda: field(editor, "BM_DragThroughImage2MouseMove/manual_time",
                                                            "per_movement_us", "drag"), "us/move",
          None, None, 1.5, "at most"),
@@ -171,10 +184,20 @@ def main():
         ratio_text = "" if ratio is None else f"{ratio:.2f}x"
         print(f"{name:<40} {value_text:>14} {floor_name or '':<30} {floor_text:>14} {ratio_text:>7} {shown:>9}  "
               f"{verdict}")
+    if args.libraries:
+        tool, floor = (libraries(path) for path in args.libraries)
+        same = tool == floor
+        missed += not same
+        print(f"{'shared libraries needed, tuilage-asm':<40} {len(tool):>14} {linked:<30} {len(floor):>14} "
+              f"{'':>7} {'same set':>9}  {'met' if same else 'MISSED'}")
     runs = {row["runs"] for table in (proc, window) for row in table.values()}
     print()
+    if args.libraries and not same:
+        print("needed by tuilage-asm alone: " + (" ".join(sorted(tool - floor)) or "-"))
+        print("needed by its floor alone: " + (" ".join(sorted(floor - tool)) or "-"))
     print("whole processes: medians of interleaved runs" + (f" ({', '.join(map(str, sorted(runs)))} each)"
                                                            if runs else ""))
+    print(f"outputs written on {disk} (a folder of the checkout) and on {shm}")
     if missing:
         return 2
     return 1 if missed else 0
