@@ -1,5 +1,5 @@
 // The core's speed targets: decoding the default sheet and its tile listing,
-// with the level listing, the level text file and the level picture's PNG
+// with the level listing, the level text file and render's level picture
 // timed for reference.
 #include <benchmark/benchmark.h>
 
@@ -115,29 +115,34 @@ void loadLevelCellsOfFullLevel(benchmark::State& state) {
 }
 BENCHMARK(loadLevelCellsOfFullLevel)->Unit(benchmark::kMicrosecond);
 
-// The full level's picture as render writes it: the rows deflated, the PNG chunks around them.
-void pngOfFullLevelPicture(benchmark::State& state) {
-    const CellMap map = fullLevel();
-    const Bitmap sheet = decodeBmp(defaultSheetBmp());
+// The full level's picture as render makes it from the decoded sheet: every
+// cell drawn, then the PNG written (libdeflate's share of it is in here too).
+std::vector<std::uint8_t> levelPicturePng(const Bitmap& sheet, const CellMap& map) {
     const CellDrawer drawer(sheet);
     PackedLevel level;
     for (int column = 0; column < levelColumns; ++column) {
         for (int row = 0; row < levelRows; ++row) drawer.draw(level, column, row, map.get(column, row));
     }
-    std::vector<std::uint8_t> png = encodeBilevelPng(levelWidthPixels, levelHeightPixels, level.bytes);
+    return encodeBilevelPng(levelWidthPixels, levelHeightPixels, level.bytes);
+}
+
+void levelPictureOfFullLevel(benchmark::State& state) {
+    const CellMap map = fullLevel();
+    const Bitmap sheet = decodeBmp(defaultSheetBmp());
+    std::vector<std::uint8_t> png = levelPicturePng(sheet, map);
     const Bitmap back = decodePng(png);
     if (back.width() != levelWidthPixels || back.height() != levelHeightPixels) {
         state.SkipWithError("the level picture's PNG does not decode to 512 x 256");
         return;
     }
     for (auto _ : state) {
-        png = encodeBilevelPng(levelWidthPixels, levelHeightPixels, level.bytes);
+        png = levelPicturePng(sheet, map);
         benchmark::DoNotOptimize(png);
     }
     state.counters["png_bytes"] = static_cast<double>(png.size());
     state.SetLabel("reference");
 }
-BENCHMARK(pngOfFullLevelPicture)->Unit(benchmark::kMicrosecond);
+BENCHMARK(levelPictureOfFullLevel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tuilage
