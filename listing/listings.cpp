@@ -48,14 +48,7 @@ namespace {
 // The tile listing of bytes in tile order: a header comment for each tile,
 // then its eight bytes in binary, one a line.
 std::string tileListingOf(std::span<const std::uint8_t> bytes, const ListingStyle& style) {
-    // A data line holds one byte: each of the 256 lines is formatted once.
-    std::array<std::string, 256> lines;
-    for (unsigned value = 0; value < lines.size(); ++value) {
-        const auto byte = static_cast<std::uint8_t>(value);
-        appendDataLine(lines[value], style.syntax, std::span(&byte, 1), Radix::binary, codeIndent);
-    }
     std::string out;
-    out.reserve(256 * (12 + 8 * lines[0].size()) + 200);
     openData(out, style.syntax,
              {style.label, "tiles", bytes.size(),
               frameHeader(text::tileListingHeader, style, text::builtInSheet)});
@@ -63,8 +56,7 @@ std::string tileListingOf(std::span<const std::uint8_t> bytes, const ListingStyl
         for (int c = 0; c < sheetTiles; ++c) {
             out += commentLine(style.syntax, "(" + std::to_string(c) + "," + std::to_string(r) + ")");
             const std::size_t first = static_cast<std::size_t>(r * sheetTiles + c) * tileSize;
-            for (std::size_t y = 0; y < static_cast<std::size_t>(tileSize); ++y)
-                out.append(lines[bytes[first + y]]);
+            appendByteLines(out, style.syntax, bytes.subspan(first, tileSize), 1, Radix::binary, codeIndent);
         }
     }
     closeData(out, style.syntax);

@@ -3,6 +3,8 @@
 #include "listing/syntax.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 
 namespace tuilage {
 
@@ -24,31 +26,61 @@ bool isReserved(const SymbolRules& rules, std::string_view name) {
     return !rules.reservedStart.empty() && name.starts_with(rules.reservedStart);
 }
 
+void appendDecimal(std::string& out, std::int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    out.append(digits, end);
+}
+
+// A byte as a data line writes it: eight binary digits after the prefix,
+// plain decimal, or the hexadecimal prefix and two upper-case digits.
+void appendByte(std::string& out, const SyntaxRow& row, std::uint8_t value, Radix radix) {
+    switch (radix) {
+        case Radix::binary: {
+            char bits[8];
+            for (int bit = 0; bit < 8; ++bit) bits[bit] = (value >> (7 - bit)) & 1u ? '1' : '0';
+            out.append(row.binaryPrefix).append(bits, sizeof bits);
+            return;
+        }
+        case Radix::hex: {
+            constexpr char digits[] = "0123456789ABCDEF";
+            const char pair[2] = {digits[value >> 4], digits[value & 0xFu]};
+            out.append(row.hexPrefix).append(pair, sizeof pair);
+            return;
+        }
+        case Radix::decimal:
+            break;
+    }
+    appendDecimal(out, value);
+}
+
 bool takes(std::string_view more, char c) {
     return isLetter(c) || c == '_' || more.find(c) != std::string_view::npos;
 }
 
-// Each item as format writes it, separator between two, after each one.
-template <typename T, typename Format>
-void appendEach(std::string& out, std::span<const T> items, const Format& format, std::string_view separator,
+// Each item as append writes it onto out, separator between two, after each one.
+template <typename T, typename Append>
+void appendEach(std::string& out, std::span<const T> items, const Append& append, std::string_view separator,
                 std::string_view after) {
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i != 0) out.append(separator);
-        out.append(format(items[i])).append(after);
+        if (i != 0 && !separator.empty()) out.append(separator);
+        append(out, items[i]);
+        if (!after.empty()) out.append(after);
     }
 }
 
 void appendBytes(std::string& out, const SyntaxRow& row, std::span<const std::uint8_t> bytes, Radix radix,
                  std::string_view separator, std::string_view after) {
     appendEach(
-        out, bytes, [&row, radix](std::uint8_t byte) { return formatByte(row.syntax, byte, radix); },
+        out, bytes, [&row, radix](std::string& to, std::uint8_t byte) { appendByte(to, row, byte, radix); },
         separator, after);
 }
 
 void appendNumbers(std::string& out, std::span<const std::int32_t> numbers, std::string_view separator,
                    std::string_view after) {
     appendEach(
-        out, numbers, [](std::int32_t number) { return std::to_string(number); }, separator, after);
+        out, numbers, [](std::string& to, std::int32_t number) { appendDecimal(to, number); }, separator,
+        after);
 }
 
 void assemblerOpen(std::string& out, const SyntaxRow& row, const DataFrame& frame) {
@@ -59,7 +91,7 @@ void assemblerClose(std::string&, const SyntaxRow&) {}
 
 void assemblerBytes(std::string& out, const SyntaxRow& row, std::span<const std::uint8_t> bytes, Radix radix,
                     std::string_view indent) {
-    out.append(indent).append(row.byteDirective).append(" ");
+    out.append(indent).append(row.byteDirective) += ' ';
     appendBytes(out, row, bytes, radix, ",", {});
     out += '\n';
 }
@@ -193,23 +225,9 @@ std::string_view byteDirective(Syntax syntax) { return syntaxRow(syntax).byteDir
 std::string_view wordDirective(Syntax syntax) { return syntaxRow(syntax).wordDirective; }
 
 std::string formatByte(Syntax syntax, std::uint8_t value, Radix radix) {
-    switch (radix) {
-        case Radix::binary: {
-            std::string out(binaryPrefix(syntax));
-            for (int bit = 7; bit >= 0; --bit) out += (value >> bit) & 1u ? '1' : '0';
-            return out;
-        }
-        case Radix::hex: {
-            constexpr char digits[] = "0123456789ABCDEF";
-            std::string out(syntaxRow(syntax).hexPrefix);
-            out += digits[value >> 4];
-            out += digits[value & 0xFu];
-            return out;
-        }
-        case Radix::decimal:
-            break;
-    }
-    return std::to_string(value);
+    std::string out;
+    appendByte(out, syntaxRow(syntax), value, radix);
+    return out;
 }
 
 std::string immediate(Syntax syntax, std::string_view value) {
