@@ -224,12 +224,6 @@ std::string_view binaryPrefix(Syntax syntax) { return syntaxRow(syntax).binaryPr
 std::string_view byteDirective(Syntax syntax) { return syntaxRow(syntax).byteDirective; }
 std::string_view wordDirective(Syntax syntax) { return syntaxRow(syntax).wordDirective; }
 
-std::string formatByte(Syntax syntax, std::uint8_t value, Radix radix) {
-    std::string out;
-    appendByte(out, syntaxRow(syntax), value, radix);
-    return out;
-}
-
 std::string immediate(Syntax syntax, std::string_view value) {
     std::string out(syntaxRow(syntax).immediatePrefix);
     out.append(value);

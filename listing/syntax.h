@@ -309,9 +309,6 @@ std::string_view binaryPrefix(Syntax syntax);
 std::string_view byteDirective(Syntax syntax);
 std::string_view wordDirective(Syntax syntax);
 
-// A byte as a data line writes it: eight binary digits after the prefix,
-// plain decimal, or "0x" and two upper-case hexadecimal digits.
-std::string formatByte(Syntax syntax, std::uint8_t value, Radix radix);
 // An immediate operand of an instruction: sdas wants "#" before it.
 std::string immediate(Syntax syntax, std::string_view value);
 
