@@ -13,9 +13,9 @@
 #include "level/level_picture.h"
 #include "level/level_state.h"
 #include "listing/listings.h"
-#include "platform/bitmap.h"
-#include "platform/decoders.h"
-#include "platform/png_writer.h"
+#include "picture/bitmap.h"
+#include "picture/decoders.h"
+#include "picture/png_writer.h"
 #include "resources/embedded.h"
 
 namespace tuilage {

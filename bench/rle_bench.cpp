@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "files/line_list.h"
 #include "level/level_file.h"
 #include "listing/rle.h"
-#include "platform/line_list.h"
 #include "support/z80_machine.h"
 
 namespace tuilage {

@@ -7,11 +7,11 @@
 
 #include "cli/commands.h"
 #include "cli/inputs.h"
+#include "files/file_io.h"
 #include "formats/tiled/tiled_map.h"
 #include "formats/tiled/tiled_texts.h"
 #include "level/level_file.h"
 #include "platform/error.h"
-#include "platform/file_io.h"
 #include "platform/messages.h"
 
 namespace tuilage {

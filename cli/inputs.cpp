@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/decoders.h"
+#include "picture/decoders.h"
+#include "picture/picture.h"
 #include "platform/error.h"
 #include "platform/fill_text.h"
-#include "platform/picture.h"
 #include "resources/embedded.h"
 
 namespace tuilage {

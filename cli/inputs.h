@@ -9,10 +9,10 @@
 #include <string>
 
 #include "cli/options.h"
+#include "files/line_list.h"
 #include "level/level_file.h"
-#include "platform/bitmap.h"
-#include "platform/line_list.h"
-#include "platform/picture.h"
+#include "picture/bitmap.h"
+#include "picture/picture.h"
 
 namespace tuilage {
 

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "files/read_errors.h"
 #include "listing/readers.h"
 #include "listing/texts.h"
 #include "platform/error.h"
-#include "platform/read_errors.h"
 
 namespace tuilage {
 

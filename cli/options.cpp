@@ -8,10 +8,10 @@
 #include <algorithm>
 
 #include "cli/signals.h"
+#include "files/file_io.h"
+#include "files/read_errors.h"
 #include "platform/error.h"
-#include "platform/file_io.h"
 #include "platform/messages.h"
-#include "platform/read_errors.h"
 
 namespace tuilage {
 namespace {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/file_io.h"
+#include "files/file_io.h"
 
 namespace tuilage {
 

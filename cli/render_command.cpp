@@ -2,7 +2,7 @@
 #include "cli/commands.h"
 #include "cli/inputs.h"
 #include "level/level_picture.h"
-#include "platform/png_writer.h"
+#include "picture/png_writer.h"
 
 namespace tuilage {
 namespace {

@@ -4,7 +4,7 @@
 // save some old, some new.
 #pragma once
 
-#include "platform/file_io.h"
+#include "files/file_io.h"
 
 namespace tuilage {
 

@@ -4,7 +4,7 @@
 #include "cli/inputs.h"
 #include "cli/listing_options.h"
 #include "listing/listings.h"
-#include "platform/picture.h"
+#include "picture/picture.h"
 
 namespace tuilage {
 namespace {

@@ -4,10 +4,10 @@
 
 #include "cli/commands.h"
 #include "cli/inputs.h"
+#include "files/file_io.h"
 #include "formats/tiled/tiled_map.h"
+#include "picture/png_writer.h"
 #include "platform/error.h"
-#include "platform/file_io.h"
-#include "platform/png_writer.h"
 
 namespace tuilage {
 namespace {

@@ -2,12 +2,12 @@
 // of a sheet that draws it, or the picture's distinct cells made a new sheet.
 #include "cli/commands.h"
 #include "cli/inputs.h"
+#include "files/file_io.h"
 #include "level/picture_cells.h"
 #include "listing/readers.h"
+#include "picture/picture.h"
+#include "picture/png_writer.h"
 #include "platform/error.h"
-#include "platform/file_io.h"
-#include "platform/picture.h"
-#include "platform/png_writer.h"
 
 namespace tuilage {
 namespace {

@@ -2,7 +2,7 @@
 #include "cli/commands.h"
 #include "cli/listing_options.h"
 #include "listing/readers.h"
-#include "platform/png_writer.h"
+#include "picture/png_writer.h"
 
 namespace tuilage {
 namespace {

@@ -22,10 +22,10 @@
 
 #include "editor/metafile_drawing.h"
 #include "editor/picture_view.h"
+#include "files/file_io.h"
+#include "picture/picture.h"
+#include "picture/picture_header.h"
 #include "platform/error.h"
-#include "platform/file_io.h"
-#include "platform/picture.h"
-#include "platform/picture_header.h"
 
 namespace tuilage {
 

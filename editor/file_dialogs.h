@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "picture/picture.h"
 #include "platform/messages.h"
-#include "platform/picture.h"
 
 class QLabel;
 class QWidget;

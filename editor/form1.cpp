@@ -29,10 +29,10 @@
 #include "level/level_file.h"
 #include "level/level_picture.h"
 #include "listing/listings.h"
-#include "platform/decoders.h"
+#include "picture/decoders.h"
+#include "picture/picture.h"
 #include "platform/error.h"
 #include "platform/messages.h"
-#include "platform/picture.h"
 #include "resources/embedded.h"
 #include "ui_tuilage.h"
 

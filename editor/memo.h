@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/line_list.h"
+#include "files/line_list.h"
 
 namespace tuilage {
 

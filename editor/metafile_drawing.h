@@ -5,7 +5,7 @@
 #include <QRectF>
 #include <memory>
 
-#include "platform/picture.h"
+#include "picture/picture.h"
 
 class QPainter;
 class QSvgRenderer;

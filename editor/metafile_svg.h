@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/picture.h"
+#include "picture/picture.h"
 
 namespace tuilage {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/picture.h"
+#include "picture/picture.h"
 
 namespace tuilage {
 

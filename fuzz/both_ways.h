@@ -12,7 +12,7 @@
 #include <span>
 #include <string>
 
-#include "platform/byte_reader.h"
+#include "picture/byte_reader.h"
 #include "platform/error.h"
 
 namespace tuilage::fuzz {

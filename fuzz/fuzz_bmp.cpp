@@ -7,8 +7,8 @@
 #include <span>
 
 #include "fuzz/both_ways.h"
-#include "platform/decoders.h"
-#include "platform/picture_header.h"
+#include "picture/decoders.h"
+#include "picture/picture_header.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "fuzz/both_ways.h"
-#include "platform/decoders.h"
+#include "picture/decoders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);

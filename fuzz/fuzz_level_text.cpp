@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "files/line_list.h"
 #include "level/level_file.h"
 #include "platform/error.h"
 #include "platform/int_conv.h"
-#include "platform/line_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tuilage;

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "files/line_list.h"
 #include "level/level_file.h"
 #include "listing/listings.h"
 #include "listing/readers.h"
 #include "platform/error.h"
-#include "platform/line_list.h"
 
 namespace {
 

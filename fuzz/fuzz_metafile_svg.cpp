@@ -6,7 +6,7 @@
 #include <span>
 
 #include "editor/metafile_svg.h"
-#include "platform/decoders.h"
+#include "picture/decoders.h"
 #include "platform/error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "fuzz/both_ways.h"
-#include "platform/decoders.h"
+#include "picture/decoders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto s = tuilage::fuzz::decodeBothWays(std::span<const std::uint8_t>(data, size),

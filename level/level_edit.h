@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "level/level_state.h"
-#include "platform/bitmap.h"
+#include "picture/bitmap.h"
 
 namespace tuilage {
 

@@ -10,7 +10,7 @@
 
 #include "level/level_picture.h"
 #include "level/level_state.h"
-#include "platform/bitmap.h"
+#include "picture/bitmap.h"
 
 namespace tuilage {
 

@@ -10,7 +10,7 @@
 
 #include "level/level_state.h"
 #include "listing/syntax.h"
-#include "platform/bitmap.h"
+#include "picture/bitmap.h"
 
 namespace tuilage {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "level/level_state.h"
-#include "platform/bitmap.h"
+#include "picture/bitmap.h"
 
 namespace tuilage {
 

@@ -1,4 +1,4 @@
-// The core (platform/, level/, listing/) stays a plain C++ library: no file
+// The core (platform/, files/, picture/, level/, listing/) stays a plain C++ library: no file
 // of it includes Qt, the editor, the command-line tool, the Tiled map library
 // or a third-party format header; the PNG library appears only in the PNG
 // codec files and libdeflate only in the PNG writer's. Every include line of
@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The core's folders, lowest first: each may include its own and the ones before it.
-const std::vector<std::string> coreLayers = {"platform", "level", "listing"};
+const std::vector<std::string> coreLayers = {"platform", "files", "picture", "level", "listing"};
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -44,12 +44,12 @@ bool isFormatLibrary(const std::string& name) {
 
 // The PNG codec files: the only ones that may use the PNG library.
 bool isPngCodecFile(const std::string& file) {
-    return startsWith(file, "platform/") && startsWith(fs::path(file).filename().string(), "png_");
+    return startsWith(file, "picture/") && startsWith(fs::path(file).filename().string(), "png_");
 }
 
 // The PNG writer's files: the only ones that may use libdeflate.
 bool isPngWriterFile(const std::string& file) {
-    return file == "platform/png_writer.cpp" || file == "platform/png_writer.h";
+    return file == "picture/png_writer.cpp" || file == "picture/png_writer.h";
 }
 
 // Why the include of name (as written between the brackets or quotes) may not
@@ -118,32 +118,35 @@ TEST(CoreIncludes, RefusesWhatTheCoreMayNotUse) {
         const char* text;
         int refused;
     } cases[] = {
-        {"platform/bitmap.cpp", "#include <string>\n#include <sys/stat.h>\n#include \"platform/error.h\"\n",
+        {"picture/bitmap.cpp", "#include <string>\n#include <sys/stat.h>\n#include \"platform/error.h\"\n",
          0},
-        {"platform/bitmap.cpp", "#include <QImage>\n", 1},
-        {"platform/bitmap.cpp", "#include <QtGui/qimage.h>\n", 1},
+        {"picture/bitmap.cpp", "#include <QImage>\n", 1},
+        {"picture/bitmap.cpp", "#include <QtGui/qimage.h>\n", 1},
         {"level/a.h", "#include <qglobal.h>\n", 1},
         {"level/a.h", "#include \"a.moc\"\n", 1},
-        {"platform/bitmap.cpp", "  #  include   \"editor/picture_view.h\"  // the view\n", 1},
+        {"picture/bitmap.cpp", "  #  include   \"editor/picture_view.h\"  // the view\n", 1},
         {"level/level_state.cpp", "#include \"cli/options.h\"\n#include \"ui_tuilage.h\"\n", 2},
         {"listing/readers.cpp", "#include \"formats/tiled/map.h\"\n", 1},
         {"listing/readers.cpp",
          "#include <pugixml.hpp>\n#include <tinyxml2.h>\n#include <nlohmann/json.hpp>\n", 3},
         {"level/a.cpp", "#include <zlib.h>\n#include <zstd.h>\n", 2},
-        {"platform/png_codec.cpp", "#include <spng.h>\n", 0},
-        {"platform/png_writer.cpp", "#include <zlib.h>\n", 1},
-        {"platform/png_writer.cpp", "#include <libdeflate.h>\n", 0},
-        {"platform/png_writer.h", "#include <libdeflate.h>\n", 0},
-        {"platform/png_codec.cpp", "#include <libdeflate.h>\n", 1},
-        {"platform/bitmap.cpp", "#include <libdeflate.h>\n#include <zlib.h>\n", 2},
+        {"picture/png_codec.cpp", "#include <spng.h>\n", 0},
+        {"picture/png_writer.cpp", "#include <zlib.h>\n", 1},
+        {"picture/png_writer.cpp", "#include <libdeflate.h>\n", 0},
+        {"picture/png_writer.h", "#include <libdeflate.h>\n", 0},
+        {"picture/png_codec.cpp", "#include <libdeflate.h>\n", 1},
+        {"picture/bitmap.cpp", "#include <libdeflate.h>\n#include <zlib.h>\n", 2},
         {"level/png_writer.cpp", "#include <libdeflate.h>\n", 1},
-        {"platform/png_writer.cpp", "#include <png.h>\n", 0},
-        {"platform/bmp_decoder.cpp", "#include <spng.h>\n", 1},
+        {"picture/png_writer.cpp", "#include <png.h>\n", 0},
+        {"picture/bmp_decoder.cpp", "#include <spng.h>\n", 1},
         {"level/png_thing.cpp", "#include <spng.h>\n", 1},
         {"platform/a.cpp", "#include <gtest/gtest.h>\n", 1},
         {"platform/a.cpp", "#include \"level/level_state.h\"\n#include \"listing/syntax.h\"\n", 2},
         {"level/a.cpp", "#include \"platform/error.h\"\n#include \"listing/syntax.h\"\n", 1},
         {"listing/a.cpp", "#include \"platform/error.h\"\n#include \"level/level_file.h\"\n", 0},
+        {"platform/a.cpp", "#include \"files/file_io.h\"\n#include \"picture/bitmap.h\"\n", 2},
+        {"files/a.cpp", "#include \"platform/error.h\"\n#include \"picture/picture.h\"\n", 1},
+        {"picture/a.cpp", "#include \"files/file_io.h\"\n#include \"level/level_state.h\"\n", 1},
         {"platform/a.cpp", "#include HEADER_OF(png)\n", 1},
         {"platform/a.cpp", "// #include <QString>\n#define INCLUDE_QT 0\n", 0},
     };
@@ -180,7 +183,7 @@ TEST(CoreIncludes, NoCoreFileIncludesWhatItMayNotUse) {
         for (const std::string& r : refusedIncludes(file, test::readBytes(root / file))) refused.push_back(r);
     }
     // The walk found the core at all: an empty one would pass for nothing.
-    EXPECT_TRUE(fs::exists(root / "platform" / "bitmap.h")) << root;
+    EXPECT_TRUE(fs::exists(root / "picture" / "bitmap.h")) << root;
     EXPECT_GT(files.size(), 0u);
     EXPECT_EQ(refused, std::vector<std::string>{});
 }
@@ -190,9 +193,9 @@ TEST(CoreIncludes, LibdeflateOnlyInThePngWriter) {
     const fs::path root = TUILAGE_SOURCE_DIR;
     const std::regex libdeflate(R"(^\s*#\s*include\s*[<"]libdeflate\.h[>"])");
     std::vector<std::string> refused;
-    const std::vector<std::string> files = sourceFiles(
-        root,
-        {"platform", "level", "listing", "editor", "cli", "formats", "resources", "tests", "fuzz", "bench"});
+    const std::vector<std::string> files =
+        sourceFiles(root, {"platform", "files", "picture", "level", "listing", "editor", "cli", "formats",
+                           "resources", "tests", "fuzz", "bench"});
     for (const std::string& file : files) {
         const std::string text = test::readBytes(root / file);
         std::size_t start = 0;

@@ -8,7 +8,7 @@
 #include "cli/cli_support.h"
 #include "cli/sheet_files.h"
 #include "listing/syntax.h"
-#include "platform/decoders.h"
+#include "picture/decoders.h"
 
 namespace tuilage::test {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "cli/cli_support.h"
 #include "listing/listings.h"
-#include "platform/decoders.h"
+#include "picture/decoders.h"
 #include "platform/messages.h"
 
 namespace tuilage::test {

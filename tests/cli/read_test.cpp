@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "cli/cli_support.h"
-#include "platform/bitmap.h"
-#include "platform/png_writer.h"
+#include "picture/bitmap.h"
+#include "picture/png_writer.h"
 #include "support/picture_files.h"
 
 namespace tuilage::test {

@@ -5,7 +5,7 @@
 #include "cli/cli_support.h"
 #include "cli/sheet_files.h"
 #include "level/level_picture.h"
-#include "platform/decoders.h"
+#include "picture/decoders.h"
 #include "resources/embedded.h"
 
 namespace tuilage::test {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/bitmap.h"
+#include "picture/bitmap.h"
 #include "support/picture_files.h"
 
 namespace tuilage::test {

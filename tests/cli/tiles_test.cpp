@@ -4,8 +4,8 @@
 
 #include "cli/cli_support.h"
 #include "cli/sheet_files.h"
-#include "platform/decoders.h"
-#include "platform/png_writer.h"
+#include "picture/decoders.h"
+#include "picture/png_writer.h"
 #include "resources/embedded.h"
 
 namespace tuilage::test {

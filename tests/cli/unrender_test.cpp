@@ -10,8 +10,8 @@
 #include "cli/sheet_files.h"
 #include "level/level_file.h"
 #include "listing/readers.h"
-#include "platform/decoders.h"
-#include "platform/png_writer.h"
+#include "picture/decoders.h"
+#include "picture/png_writer.h"
 
 namespace tuilage::test {
 namespace {

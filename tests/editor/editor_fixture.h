@@ -22,8 +22,8 @@
 #include "editor/form1.h"
 #include "editor/memo.h"
 #include "editor/picture_view.h"
-#include "platform/bitmap.h"
-#include "platform/picture.h"
+#include "picture/bitmap.h"
+#include "picture/picture.h"
 #include "support/files.h"
 #include "support/picture_files.h"
 

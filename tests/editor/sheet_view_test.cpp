@@ -5,7 +5,7 @@
 
 #include "editor_fixture.h"
 #include "listing/listings.h"
-#include "platform/decoders.h"
+#include "picture/decoders.h"
 #include "platform/error.h"
 #include "resources/embedded.h"
 

@@ -20,9 +20,9 @@
 #include "editor/qt_translation.h"
 #include "editor_fixture.h"
 #include "editor_process.h"
-#include "platform/decoders.h"
+#include "picture/decoders.h"
+#include "picture/png_writer.h"
 #include "platform/messages.h"
-#include "platform/png_writer.h"
 #include "resources/embedded.h"
 
 namespace tuilage::test {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "files/line_list.h"
 #include "platform/error.h"
-#include "platform/line_list.h"
 
 namespace tuilage {
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/decoders.h"
+#include "picture/decoders.h"
 #include "resources/embedded.h"
 
 namespace tuilage {

@@ -1,8 +1,8 @@
 // The tile listing over pixel sources and the level listing over the map.
 #include <gtest/gtest.h>
 
+#include "files/line_list.h"
 #include "listing/listings.h"
-#include "platform/line_list.h"
 
 namespace tuilage {
 namespace {

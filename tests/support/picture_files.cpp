@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/png_writer.h"
+#include "picture/png_writer.h"
 
 namespace tuilage::test {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/bitmap.h"
+#include "picture/bitmap.h"
 
 namespace tuilage::test {
 

@@ -5,8 +5,8 @@
 
 #include <sstream>
 
-#include "platform/picture.h"
-#include "platform/png_writer.h"
+#include "picture/picture.h"
+#include "picture/png_writer.h"
 #include "tiled/tiled_support.h"
 
 namespace tuilage::test {

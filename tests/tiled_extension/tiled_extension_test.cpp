@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "level/level_file.h"
-#include "platform/png_writer.h"
+#include "picture/png_writer.h"
 #include "support/files.h"
 #include "support/picture_files.h"
 #include "support/process.h"

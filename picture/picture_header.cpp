@@ -1,0 +1,70 @@
+// Picture headers read without decoding: the PNG signature and IHDR chunk, a
+// bitmap file's info header through the DIB reader.
+#include "picture/picture_header.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
+
+#include "picture/byte_reader.h"
+#include "picture/dib.h"
+#include "platform/error.h"
+#include "platform/messages.h"
+
+namespace tuilage {
+
+namespace {
+
+constexpr std::array<std::uint8_t, 8> pngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::uint32_t ihdrType = 0x49484452;  // "IHDR"
+// Signature, IHDR length and type, width, height, depth, colour type.
+constexpr std::size_t pngHeaderBytes = 26;
+constexpr std::size_t bmpFileHeaderBytes = 14;
+
+}  // namespace
+
+bool hasPngSignature(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= pngSignature.size() &&
+           std::equal(pngSignature.begin(), pngSignature.end(), bytes.begin());
+}
+
+std::optional<PngHeader> readPngHeader(std::span<const std::uint8_t> bytes) {
+    const ByteReader r(bytes, msg::badPng);
+    if (!hasPngSignature(bytes) || !r.holds(0, pngHeaderBytes) || r.be32(12) != ihdrType) return std::nullopt;
+    return PngHeader{r.be32(16), r.be32(20), r.u8(24), r.u8(25)};
+}
+
+std::optional<DeclaredSize> declaredBmpSize(std::span<const std::uint8_t> bytes) {
+    const ByteReader r(bytes, msg::streamReadError);
+    if (!r.holds(0, bmpFileHeaderBytes) || r.u8(0) != 'B' || r.u8(1) != 'M') return std::nullopt;
+    dib::Source source;
+    source.bytes = bytes;
+    source.infoStart = bmpFileHeaderBytes;
+    try {
+        const dib::Size size = dib::readSize(source, {msg::badBitmap, msg::streamReadError});
+        return DeclaredSize{static_cast<std::uint64_t>(size.width), static_cast<std::uint64_t>(size.height)};
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+bool declaresAtMostPixels(std::string_view extension, std::span<const std::uint8_t> bytes,
+                          std::uint64_t maxPixels) {
+    std::string lower(extension);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::optional<DeclaredSize> size;
+    if (lower == "png") {
+        if (const std::optional<PngHeader> header = readPngHeader(bytes)) {
+            size = DeclaredSize{header->width, header->height};
+        }
+    } else if (lower == "bmp") {
+        size = declaredBmpSize(bytes);
+    } else {
+        return true;
+    }
+    return size && size->width * size->height <= maxPixels;
+}
+
+}  // namespace tuilage
