@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The core's speed targets: decoding the default sheet and its tile listing,
 // with the level listing, the level text file and render's level picture
 // timed for reference.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's costly paths, each in wall time with its repaints, beside its
 // floor: a listing appended to a full text area, a paint drag, a level file
 // loaded. Run under a real X server (QT_QPA_PLATFORM=xcb) for the figures that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The floor of the editor's start-up: a Qt 6 window of the editor's size with
 // a button and a label of text, shown and left to the message loop; it links
 // nothing of the editor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Times whole processes, interleaved run by run so that a slower moment of the
 // machine weighs on every program alike; prints one JSON object per program.
 //   process-clock [--runs N] [--warmup N] [--window [--settle-ms N]] -- NAME PROGRAM ARGS... [-- NAME ...]

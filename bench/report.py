@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Prints every benchmark figure beside its floor, their ratio and its target.
 
 Reads the Google Benchmark JSON of every bench/*_bench program and the JSON

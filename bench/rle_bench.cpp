@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The run-length format's figures: the compressed size of the sample levels,
 // the compressor's time, and the shipped Z80 decoder's cycles per decoded byte
 // measured by running it in z80ex.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole fromtmx runs on maps that cost most to read: a 15 MB layer of the old
 // <tile> elements beside a CSV layer of the same size, and a small map that
 // names one large tileset file 400 times. TUILAGE_ASM times another build.

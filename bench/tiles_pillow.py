@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The tile listing of a sheet written with Pillow, the peer tuilage-asm tiles
 # is timed against; same bytes: a pixel is set when it is exactly black.
 import os

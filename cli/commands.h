@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The table of tuilage-asm's commands, in the order the usage and --help list them.
 //
 // To add a command: write cli/NAME_command.cpp, which includes this header and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tuilage-asm fromtmx: a Tiled map's tile layer (or Tiled's CSV export of
 // one) back as a level text file, exactly as the editor saves it.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The inputs tuilage-asm's commands share: a level text file (or standard
 // input for "-") walked cell by cell, and a tile sheet picture; each noted as
 // an input of the invocation, which no output may replace.

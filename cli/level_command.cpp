@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tuilage-asm level: the level listing of a level text file, its raw bytes,
 // or those bytes run-length compressed.
 #include <cstdio>

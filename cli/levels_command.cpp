@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tuilage-asm levels: many level files in one listing, behind a table of
 // their addresses, raw or run-length compressed.
 #include <algorithm>

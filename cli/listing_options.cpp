@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The listing commands' shared options and the listing files the readers take.
 #include "cli/listing_options.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The options of the commands that write a listing (--syntax, --label, -f)
 // and of those that read one (--from-label), and the listing files they read.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tuilage-asm: the editor's listings and level picture from the command line,
 // byte for byte as the window makes them, for build pipelines.
 #include <cstdio>

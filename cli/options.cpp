@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tuilage-asm's shared command-line handling: parsing, the help built from the
 // command table, and delivering output.
 #include "cli/options.h"

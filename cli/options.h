@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tuilage-asm's shared command-line handling: the options a command declares,
 // parsing them, and writing a command's output, warnings and errors.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tuilage-asm render: the level picture, drawn as the editor draws it, as a PNG file.
 #include "cli/commands.h"
 #include "cli/inputs.h"

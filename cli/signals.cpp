@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The signal handlers of tuilage-asm: with async-signal-safe calls only, they
 // undo what a save has announced (remove its temporary names, rename old files
 // back, write old bytes back) and die of the signal.

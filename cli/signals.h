@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What tuilage-asm does about signals: a file size limit is a write error
 // rather than a death, and a save cut short by SIGINT, SIGTERM or SIGHUP
 // leaves no temporary file behind, no file half rewritten and no files of one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tuilage-asm tiles: the tile listing of a sheet picture or of the built-in
 // sheet, with a warning for whatever of the picture the listing cannot show.
 #include "cli/commands.h"

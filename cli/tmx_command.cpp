@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tuilage-asm tmx: a level as a Tiled map, with the sheet written beside it
 // as the map's tileset image.
 #include <filesystem>

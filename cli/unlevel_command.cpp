@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tuilage-asm unlevel: the level file back from a level listing.
 #include "cli/commands.h"
 #include "cli/listing_options.h"

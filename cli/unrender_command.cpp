@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tuilage-asm unrender: a level picture back to its level, each cell the tile
 // of a sheet that draws it, or the picture's distinct cells made a new sheet.
 #include "cli/commands.h"

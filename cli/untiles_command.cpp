@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tuilage-asm untiles: the sheet picture back from a tile listing.
 #include "cli/commands.h"
 #include "cli/listing_options.h"

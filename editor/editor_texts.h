@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's own texts beyond the platform's: the tips under the pointer
 // and what the program prints for --help and --version.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The message box that shows a failed command's text; the program goes on
 // once it is closed.
 #include "editor/error_box.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The error box: how a failed command's text reaches the user, behind an
 // interface so that tests can read the exact text instead of a modal box.
 #pragma once

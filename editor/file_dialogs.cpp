@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Qt file dialogs: the picture dialog's filter and preview, the save
 // dialog that never asks before overwriting, and the remembered names.
 #include "editor/file_dialogs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The three file dialogs of the window behind one small interface, so that a
 // command only asks "run, then which name", and tests can script the answers.
 #pragma once

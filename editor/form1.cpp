@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main window's construction from the stored layout, the wiring of its
 // events through the one error handler, and the commands themselves.
 #include "editor/form1.h"

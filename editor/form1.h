@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main window: the controls of the stored layout, the level state beside
 // them, and the event handlers that are the program's commands.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The level's edits as Qt undo steps: each holds one LevelEdit and puts its
 // cells back through the window's map and level picture.
 #pragma once

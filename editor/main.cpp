@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The editor's entry: one application in French, one window Form1, the
 // files named on the command line, the message loop; a display that cannot
 // be reached is said in one line.

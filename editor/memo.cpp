@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text area's services over QPlainTextEdit: one insertion per appended
 // text, lines read from the document's blocks as Latin-1 bytes.
 #include "editor/memo.h"

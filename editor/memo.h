@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's text area: a plain text box that never wraps, with the line
 // services the commands use; lines are 8-bit (Latin-1) so every byte survives.
 #pragma once

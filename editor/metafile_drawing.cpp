@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Metafile drawings: the SVG of the records, refused when larger or nested
 // deeper than Qt SVG paints safely, painted through QSvgRenderer.
 #include "editor/metafile_drawing.h"

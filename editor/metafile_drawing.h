@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A metafile sheet as drawn: its records' SVG, checked and parsed once by Qt
 // SVG, painted into a picture view at whatever size the view gives it.
 #pragma once

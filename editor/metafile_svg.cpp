@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // EMF records through libemf2svg, WMF records through libwmf's SVG device,
 // each bounded in what it may write, allocate (libwmf) and take in time (libwmf).
 #include "editor/metafile_svg.h"

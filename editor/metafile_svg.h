@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A kept metafile's records played into SVG text by Debian's libraries, and
 // where that SVG lies in the picture; no Qt here, so a fuzz target can run it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture view: paints straight from the picture, only where it changed,
 // through a small strip of opaque pixels; mouse events in whole pixels.
 #include "editor/picture_view.h"

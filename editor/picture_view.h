@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture view of the window: shows a picture at its own size or stretched
 // over the view, and reports mouse presses, movements and releases in whole pixels.
 #pragma once

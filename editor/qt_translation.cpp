@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Finding Qt's French translation where the installed Qt keeps its own.
 #include "editor/qt_translation.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Qt's own French texts for the parts of the window Qt draws itself: the file
 // dialogs, the message box's buttons, the text area's menu.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: 0BSD
 """Writes sample_level.txt, a small level drawn with the default tile sheet: a walled room
 with a floor, a pool and spikes, platforms, a ladder, a door and a title in a frame."""
 from pathlib import Path

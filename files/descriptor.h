@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The descriptor that closes itself, and waiting on one: what the file
 // readers and the safe save share.
 #pragma once

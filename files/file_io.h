@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Capped reads of user files and safe whole-file writes: the two ways the
 // program touches a user's file (files are read, never mapped).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Capped reads of user files over POSIX descriptors: a regular file's size is
 // checked before any byte is read, a FIFO or a pipe is read to its end, or
 // refused at once where only regular files are taken.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Safe saves of user files over POSIX descriptors: every path is resolved by
 // the kernel, a save either renames a complete file into place or rewrites the
 // file itself with its old bytes kept for a failure; several files all or nothing.

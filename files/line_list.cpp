@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text area's line list: splitting on any line end, capped loading, CR LF saving.
 #include "files/line_list.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text area's line list: 8-bit lines, loaded from a file whatever its
 // line ends, read line by line, and saved with CR LF after every line.
 #pragma once

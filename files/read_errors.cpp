@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The texts of capped whole-file reads.
 #include "files/read_errors.h"
 

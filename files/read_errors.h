@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a capped whole-file read that did not succeed tells the user: the one
 // place that turns a ReadResult into the platform's text.
 #pragma once

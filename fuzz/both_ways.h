@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The fuzzer's input decoded twice, from memory and from a file read as the
 // program reads a picture file: the two must give the same picture or text.
 #pragma once

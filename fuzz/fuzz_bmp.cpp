@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Any bytes as a bitmap file, from memory and from a file: the decoder may
 // refuse them with its texts, nothing else may escape, both ways must agree,
 // and nothing may crash, hang or grow past its caps; the size read from the

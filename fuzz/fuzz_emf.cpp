@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target for the EMF header reader: any bytes either give a size within
 // the bitmap limits or raise the platform error, the same from memory and
 // from a file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Any bytes as an icon file, and as a bare icon image, from memory and from a
 // file: refused with the icon text or decoded, the same both ways, nothing
 // else escapes, nothing crashes or hangs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: the text area's line splitting and the level file's field
 // reader and conversion, as the level load runs them.
 #include <cstddef>

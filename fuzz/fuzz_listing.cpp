@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: the listing readers, over the whole text and from the first
 // label it has. Whatever they accept reads back the same from its own listing
 // in every syntax; whatever they refuse or warn about names the file.

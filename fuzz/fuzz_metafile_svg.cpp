@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target for the editor's metafile players: any bytes whose header the
 // core accepts go through libemf2svg and libwmf and give SVG within its cap or none.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target for the PNG decoder: any bytes either decode or raise the
 // platform error, the same from memory and from a file, and whatever decodes
 // survives a round trip through the encoder; the size read from the header

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: the run-length compressor's round trip through the decoder
 // model, and the model on arbitrary data, which must stay inside its buffers.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: the Tiled map reader, the input read as TMX, as JSON and as
 // Tiled's CSV export (and as any external tileset it names, read once); what
 // it accepts must be a level that the map writer writes and the reader reads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs a fuzz target over files, or every file of folders, outside libFuzzer:
 // the fixtures replayed by the tests and any crash file by hand.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Cell by cell comparison of two level states, and putting either side back.
 #include "level/level_edit.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One undoable change of the level: the cells whose number or pixels a
 // stroke, a stamp or a load changed, with what they held before and after.
 #pragma once

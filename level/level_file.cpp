@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing the level's 32 lines and reading them back field by field.
 #include "level/level_file.h"
 

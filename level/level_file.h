@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The level text file: 32 lines of 64 three-character tile numbers, written
 // from the map and read back field by field.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tiles of the clean sheet drawn into the black-and-white level picture, and
 // the selection marks drawn into the shown sheet.
 #include "level/level_picture.h"

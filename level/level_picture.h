@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing tiles of the clean sheet into the two-colour level picture, and the
 // two selection marks into the shown sheet.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The level state's operations: reset, select, and the block stamp.
 #include "level/level_state.h"
 

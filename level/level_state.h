@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The level being built and the user's choice of tiles: the 64 x 32 map of
 // tile numbers, the two selections, the paint button and the listed flag.
 #pragma once

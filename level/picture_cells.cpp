@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Cutting a level picture into cells, matching them with a sheet's tiles, and
 // making a sheet of the distinct ones.
 #include "level/picture_cells.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A level picture read back to its level: cut into its 2048 cells, each cell
 // matched with the tile a sheet draws the same, or the distinct cells made a sheet.
 #pragma once

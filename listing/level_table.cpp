@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The listing of many levels behind one table of their addresses.
 #include "listing/level_table.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Many levels in one listing: a label, a table of their 16-bit addresses, then
 // each level's data under a label of its own, raw or run-length compressed.
 #pragma once

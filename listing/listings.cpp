@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two listings in every syntax, and their bytes.
 #include "listing/listings.h"
 

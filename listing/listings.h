@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tile listing and the level listing in any assembler's syntax, with an
 // optional label, and the same data as raw bytes in listing order.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A lenient scanner for the data lines every Z80 assembler writes, and the
 // two readers built on it.
 #include "listing/readers.h"

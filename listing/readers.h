@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading a listing back: the tile listing to its sheet, the level listing to
 // its level file, whatever the syntax or the assembler it was written for.
 #pragma once

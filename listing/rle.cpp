@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The run-length compressor (a shortest parse over the format's four token
 // kinds) and the decoder model.
 #include "listing/rle.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The run-length format of levels: the compressor, and a model of the Z80
 // decoder that decodes what the routine decodes and refuses what it would not.
 #pragma once

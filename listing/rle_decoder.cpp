@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The decoder as one table of instructions; each assembler's file differs only
 // in its immediates and in how the entry is made global (its row in listing/syntax.h).
 #include "listing/rle_decoder.h"
@@ -48,6 +49,12 @@ constexpr Line routine[] = {
     {"", "jr", "@", ""},
 };
 
+// What a game that copies the routine may do with it: anything.
+constexpr std::string_view licence[] = {
+    " SPDX-License-Identifier: 0BSD",
+    " Free to use, copy and change in any program, with or without credit.",
+};
+
 constexpr std::string_view header[] = {
     " tuilage's run-length level decoder (the data of tuilage-asm level -f rle).",
     " In:  HL = the data, DE = where to decode it (2048 bytes for a level).",
@@ -84,6 +91,7 @@ std::string_view rleDecoderFile(Syntax syntax) { return syntaxRow(syntax).decode
 std::string rleDecoderSource(Syntax syntax) {
     const SyntaxRow& row = syntaxRow(syntax);
     std::string out;
+    for (const std::string_view line : licence) out += commentLine(syntax, line);
     for (const std::string_view line : header) out += commentLine(syntax, line);
     out += commentLine(syntax, " Written for " + std::string(row.description) + ".");
     if (!row.cNamePrefix.empty()) {
@@ -126,6 +134,8 @@ std::string rleDecoderHeader() {
         if (!row.cNamePrefix.empty()) sdasFile = row.decoderFile;
     }
     std::string out =
+        "/* SPDX-License-Identifier: 0BSD\n"
+        "   Free to use, copy and change in any program, with or without credit. */\n"
         "/* tuilage's run-length level decoder for C programs built with sdcc -mz80:\n"
         "   link the routine, " +
         sdasFile +

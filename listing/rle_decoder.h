@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Z80 routine that decodes the run-length format, held once and written
 // out in the form each assembler takes.
 #pragma once

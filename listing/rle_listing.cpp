@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The run-length listing, shaped like the level listing: no indent, decimal.
 #include "listing/rle_listing.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The run-length data of a level as a listing in any assembler's syntax: the
 // label, a comment with the sizes, and data lines of sixteen decimal bytes.
 #pragma once

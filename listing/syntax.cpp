@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two ways of writing a listing's data (an assembler's lines, a C array)
 // and the free functions, each reading its answer from syntaxTable's row.
 #include "listing/syntax.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The languages a listing is written in, one row each in syntaxTable: the Z80
 // assemblers and C, with every spelling the listings, the decoder and the tests need.
 #pragma once

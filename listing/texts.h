@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The listing library's own texts, in the command-line tool's English
 // compiler style; each "%s" is filled in order by fillText.
 #pragma once

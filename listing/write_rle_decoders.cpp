@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes the decoder's source for every assembler into the folder given
 // (listing/z80 in the source tree), one file each, and the C header.
 #include <cstdio>

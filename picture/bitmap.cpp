@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pixel operations: rectangle copy cut at both pictures' edges, pen lines.
 #include "picture/bitmap.h"
 

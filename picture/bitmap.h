@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A picture's pixels as 32-bit red-green-blue values (0x00RRGGBB, black 0),
 // with the pixel operations the editor draws and reads with.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Windows bitmap files: the 14-byte file header, then the device-independent
 // bitmap it holds, read by the shared DIB reader.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading a decoder's bytes from a file with pread, into a window that grows
 // while the reads go forward.
 #include "picture/byte_reader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where a decoder's bytes come from (memory, or a file read as it is asked
 // for) and the fields read from them by offset: little-endian (and PNG's
 // big-endian) integers, each read checked against the end of the bytes.

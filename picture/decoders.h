@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture decoders. Each checks every length before it reads and every
 // size before it allocates, and raises its platform text on a bad file. Each
 // reads its bytes from a ByteSource: the same code over memory and over a file.

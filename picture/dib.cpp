@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The device-independent bitmap reader that the bitmap file and icon decoders
 // share: every header kind, depth and coding, read through one checked reader.
 #include "picture/dib.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The device-independent bitmap reader shared by the bitmap file and the icon
 // decoders: info header, colour table and pixel rows, every length checked.
 #pragma once

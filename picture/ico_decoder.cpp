@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Icon files: the directory of images, the largest one that decodes shown,
 // its DIB or PNG pixels with their transparency over white.
 #include <algorithm>

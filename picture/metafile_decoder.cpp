@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Enhanced and Windows metafiles: only their headers are checked and the
 // picture size they declare is read; the drawing records are never played.
 #include <algorithm>

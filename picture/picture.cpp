@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Choosing a picture's decoder by the file name's extension, and the rule
 // that makes any picture usable as a bitmap.
 #include "picture/picture.h"

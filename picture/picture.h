@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A picture as the window's picture views hold it: a bitmap, an icon or a
 // metafile, loaded from a file chosen by its extension.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Picture headers read without decoding: the PNG signature and IHDR chunk, a
 // bitmap file's info header through the DIB reader.
 #include "picture/picture_header.h"

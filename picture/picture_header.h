@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a picture file's header declares, read without decoding its pixels:
 // the PNG header chunk, a bitmap's size, and whether a picture is small
 // enough to decode at once.

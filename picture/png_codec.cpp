@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PNG pictures in over libspng: any PNG decoded to opaque pixels over white.
 // (They are written by png_writer.cpp.)
 #include <spng.h>

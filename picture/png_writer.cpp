@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PNG writer over libdeflate: the signature, IHDR, one IDAT of unfiltered
 // rows in a zlib stream, IEND, each chunk with its CRC-32.
 #include "picture/png_writer.h"

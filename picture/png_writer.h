@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing a bitmap as a PNG file, for level pictures and sheets saved by the
 // program.
 #pragma once

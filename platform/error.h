@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one error type of the program: every failure carries the platform's
 // user-visible text, already formatted, and ends the command that met it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Filling the "%s" of the command-line tool's texts.
 #include "platform/fill_text.h"
 

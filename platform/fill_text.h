@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Filling a text's "%s" placeholders in order, for the English texts of the
 // command-line tool that name several things (file, line, value).
 #pragma once

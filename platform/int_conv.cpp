@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text to 32-bit integer: the one conversion the level file's fields go through.
 #include "platform/int_conv.h"
 

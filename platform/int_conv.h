@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text-to-integer conversion used for level file fields: leading blanks,
 // then [+-]decimal digits or hexadecimal after $, x, X, 0x, 0X, to the end.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Formatting of the platform's texts and the error box's text rules.
 #include "platform/messages.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every user-visible text of the system, each French text once, and the
 // few rules that turn them into what the error box shows.
 #pragma once

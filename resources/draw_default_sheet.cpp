@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Draws the default tile sheet (128 x 128, 4 bits per pixel) and the blank
 // level picture (512 x 256, 1 bit per pixel) as Windows bitmap files.
 //   draw-default-sheet SHEET.bmp BLANK.bmp

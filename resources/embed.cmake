@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Writes OUT, a C++ file holding SHEET and BLANK as byte arrays.
 function(embed var file result)
   file(READ ${file} hex HEX)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pictures stored with the window, embedded in the binaries at build time.
 #pragma once
 

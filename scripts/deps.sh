@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages the build needs that are missing, as root
 # through apt-get or through sudo otherwise. Sourced by scripts/run, scripts/test and scripts/bench.
 

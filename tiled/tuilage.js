@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tiled extension: opens, saves and exports tuilage level files, every
 // conversion done by tuilage-asm with the map handed over in Tiled's own TMX.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading the CSV file Tiled's "CSV" export writes for one tile layer: a line
 // a row, the tile numbers within their tileset separated by commas, -1 for an
 // empty cell, flipped tiles with Tiled's flag bits set.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Finding the line of one value of a JSON file by reading it again: lines are
 // needed only for a message, so none are kept for a map that reads well.
 #include "formats/tiled/json_lines.h"

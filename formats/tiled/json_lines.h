@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Lines in a JSON file: the parser's position while it reads, and the line of
 // one value found by reading the file again, only when a message needs it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading a JSON map (.tmj, .json) and a .tsj tileset into the parts every
 // map form is reduced to; lines are found only for a message (json_lines).
 #include <nlohmann/json.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Base64 and zlib, gzip and Zstandard decoding with the output capped.
 #include "formats/tiled/layer_data.h"
 

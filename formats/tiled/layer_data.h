@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The byte-level layer data encodings of Tiled maps: Base64 and the three
 // compressions, each decoded into at most the size the layer needs.
 #pragma once

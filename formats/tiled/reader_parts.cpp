@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pieces every map reader uses: lines of the file, numbers, CSV and
 // Base64 layer data, and telling the forms apart.
 #include "formats/tiled/reader_parts.h"

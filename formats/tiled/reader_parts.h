@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the map readers share: the file being read with its lines, the parts
 // every map form is reduced to, and the checks on numbers and layer data.
 #pragma once

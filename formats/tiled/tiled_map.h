@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Levels as Tiled maps: the TMX map a level goes out as, and the level read
 // back from any finite map Tiled saves (TMX or JSON, every layer encoding).
 #pragma once

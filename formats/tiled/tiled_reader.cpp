@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading a level back from a Tiled map: each form reduced to the same parts
 // (tmx_reader, json_reader), its external tilesets read once each, then the
 // layer checked cell by cell; Tiled's CSV export read on its own (csv_reader).

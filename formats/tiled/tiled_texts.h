@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every text of the Tiled map reader and writer, in the command-line tool's
 // compiler style; each "%s" is filled in order by fillText.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading a TMX map (and a .tsx tileset) into the parts every map form is
 // reduced to: its size, its tilesets and one tile layer's global ids.
 #include <pugixml.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing a level as a TMX map in the form Tiled itself saves: one embedded
 // 256-tile tileset, one CSV layer.
 #include "formats/tiled/tiled_map.h"

@@ -1,3 +1,5 @@
+/* SPDX-License-Identifier: 0BSD
+   Free to use, copy and change in any program, with or without credit. */
 /* tuilage's run-length level decoder for C programs built with sdcc -mz80:
    link the routine, rle_decode_sdas.s assembled by sdasz80, with them.
    The data comes from tuilage-asm level -f rle --syntax c (or -f rle-bin).

@@ -1,3 +1,5 @@
+; SPDX-License-Identifier: 0BSD
+; Free to use, copy and change in any program, with or without credit.
 ; tuilage's run-length level decoder (the data of tuilage-asm level -f rle).
 ; In:  HL = the data, DE = where to decode it (2048 bytes for a level).
 ; Out: HL = the byte after the data's end mark, DE = the byte after the

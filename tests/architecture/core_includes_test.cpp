@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The core (platform/, files/, picture/, level/, listing/) stays a plain C++ library: no file
 // of it includes Qt, the editor, the command-line tool, the Tiled map library
 // or a third-party format header; the PNG library appears only in the PNG

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tuilage-asm's listings through each real Z80 assembler, and C through sdcc:
 // in its syntax every one assembles them to the bytes -f bin writes, which are
 // the sheet's black pixels and the level's cells.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tools of each syntax's row run on a source file (the Z80 assemblers, and
 // sdcc for C), giving the bytes it makes, extracted the way their users get them.
 #pragma once

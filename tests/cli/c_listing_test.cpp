@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tuilage-asm's C arrays through gcc: compiled strictly with a main that
 // writes the array out, they give exactly -f bin's (or -f rle-bin's) bytes,
 // under the name --label or the file gives; every name the C row takes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Running tuilage-asm as a child process, and where the command-line tests'
 // fixtures are; the general helpers come from tests/support.
 #pragma once

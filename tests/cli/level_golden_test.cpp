@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Golden files of `tuilage-asm level`: every CASE.txt of data/cli/level with its
 // expected listing (CASE.asm) or error text (CASE.err), from a path and from stdin.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tuilage-asm levels end to end: the listing of one, three and 64 levels
 // assembled by each real assembler, its table holding the levels' addresses
 // and each level its -f bin or -f rle-bin bytes; the run-length levels decoded

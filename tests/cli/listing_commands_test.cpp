@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tuilage-asm's listing options and readers end to end: round trips through
 // untiles and unlevel in every syntax, warnings and errors for numbers that
 // are not bytes, and the usage errors of the new options.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Golden files of the commands that read a source: every input of
 // data/cli/untiles, data/cli/unlevel (listings) and data/cli/tiles (pictures)
 // with its expected output (CASE.bin, CASE.txt), its expected standard error

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tuilage-asm's error texts on standard error: control characters of a
 // quoted field or file name are escaped, so that no file drives the terminal
 // or forges a line, and running out of memory is said in French.

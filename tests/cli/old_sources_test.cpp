@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The old sources among the readers' golden files, put through the assembler
 // they were written for: it makes of them exactly the bytes their golden
 // output expects, so those expectations are the assembler's, not ours.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tuilage-asm's command line: usage errors, help and version, file errors and
 // their texts, the size cap, -o, --crlf and --check.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // -o naming a file the command reads, in every way a name can reach it (the
 // same name, ./name, a symbolic link, a hard link, standard input redirected
 // from it), for every command that writes: refused before anything is written.

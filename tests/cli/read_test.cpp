@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tuilage-asm reading what is not a plain small file: a FIFO whose writer
 // comes late, a non-blocking standard input, the largest picture the pixel
 // limits allow, pictures over them, and a picture cut short while it is read.

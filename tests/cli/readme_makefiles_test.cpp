@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The README's Makefiles, kept in examples/make/ and shown in the README
 // verbatim: each builds its game with plain make, against tuilage-asm and the
 // decoders as cmake --install lays them out and the real tools, with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `tuilage-asm render`: the level picture as a PNG, every cell checked against
 // its sheet tile reduced to black and white, or the outside-the-sheet pattern.
 #include <gtest/gtest.h>

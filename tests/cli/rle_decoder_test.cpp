@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The shipped Z80 decoder proven on emulated hardware: assembled by the GNU
 // assembler for Z80 together with tuilage-asm's -f rle output, run in z80ex,
 // it must rebuild -f bin's 2048 bytes exactly, within its buffer, in the

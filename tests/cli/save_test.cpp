@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tuilage-asm -o in every situation a save meets: new files, links, hard
 // links, other owners, read-only folders, size limits and signals. The
 // program runs as built, SIGXFSZ at its default, as root or as nobody.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Small picture files written byte by byte for the command-line tests (24-bit
 // BMP, an icon with a BMP entry, EMF and WMF headers), and the tile listing
 // expected from a sheet's pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The syntax layer's pieces through each real assembler: labels, constants,
 // data lines in every radix and code lines assemble to the bytes they mean.
 #include <gtest/gtest.h>

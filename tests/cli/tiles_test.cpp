@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `tuilage-asm tiles`: the tile listing of sheets written by the test, of the
 // built-in sheet, of icons and metafiles (emptied), and the picture errors.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tuilage-asm unrender end to end: render then unrender gives back the level's
 // pictures, and its numbers where no two tiles look the same; drawn pictures
 // made into a sheet of their distinct cells; and the refusals, which write nothing.

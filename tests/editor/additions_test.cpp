@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Files named at start or dropped on the window (a FIFO refused at once),
 // the tips under the pointer, Tab out of the text area, the load that empties
 // an icon sheet only when it draws, and --help / --version without a display.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real window with scripted file dialogs and a recording error box, and
 // helpers that send mouse events through the window as the system would.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The built editor run as a child process, as the start-up tests run it: the
 // test's own environment less some variables and with others set.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The built editor given FIFOs that nobody writes on its command line (a level
 # and a sheet), under a real X server: each is refused at once in an error box
 # that Return closes, and the window stays. A window that waited on a FIFO

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // "sauver niveau" and "Charger niveau" through the window: the round trip,
 // the file's text in the text area, a load stopped by a bad field, failed saves.
 #include <sys/resource.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The level view: painting with either button, the label, dragging beyond the
 // view, the "Aire" stamp, the listed flag, the pointer held until release.
 #include "editor_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text area's services: no line when empty, one edit per appended text,
 // lines read as 8-bit bytes, loading and saving every byte unchanged.
 #include <QTextDocument>

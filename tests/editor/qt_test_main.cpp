@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The editor tests' entry: one QApplication for every test, on the offscreen
 // platform unless the caller chose one (the CI's second run uses X11).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # What the editor sessions under a real X server share: a scratch folder, a
 # fresh home, the editor started there, and a failure that shows its output.
 # Sourced by a session script with session_name set and the editor as $1.

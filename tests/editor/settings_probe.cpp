@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the window's three file dialogs as a user would, changing their view
 // (sort order, columns, sidebar), then closes the window and ends. For each
 // dialog it prints on standard output what the dialog showed when it opened;

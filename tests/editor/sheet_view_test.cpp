@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tile sheet view: picks with the three buttons and their two marks, the
 // sheet as shown (metafiles drawn), loading a sheet with its errors, and the two listings.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The built editor ignores SIGXFSZ and SIGPIPE, so that a file size limit or a
 // FIFO's reader going away fails a save with its message instead of ending
 // the program and the user's unsaved level with it.

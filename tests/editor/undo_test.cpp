@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Undo and redo of the level: a stroke, a stamp drag and a stopped load are
 // one step each, put back pixel for pixel; the history's length; the lock
 // once the level listing is made.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window as stored: controls, captions, places, fonts and tab order; the
 // state at the first event; the error box; cancelled dialogs; the start-up.
 #include <QAbstractButton>

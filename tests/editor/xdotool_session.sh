@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The built editor driven through a real X server with real input events:
 # a level named on the command line, a pick, a drag, a click taken back with
 # Ctrl+Z, a path typed into the save dialog (its name completer open) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Several files saved all or nothing: when one cannot be written or put in
 // place, every target keeps its old file (the same inode where it was
 // replaced), new files go again, and two paths naming one file are refused;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text area's line list: line ends, reading lines, capped loading and the atomic save.
 #include "files/line_list.h"
 

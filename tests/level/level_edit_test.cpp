@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A level edit keeps exactly the cells a step changed and puts either side
 // back, numbers and pixels alike.
 #include "level/level_edit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The level text file: fields written, fields read from short lines, the load order and its stop.
 #include "level/level_file.h"
 

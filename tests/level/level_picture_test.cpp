@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tiles drawn into the black-and-white level picture and the two selection marks.
 #include "level/level_picture.h"
 

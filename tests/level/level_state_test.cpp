@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The level map's index, reset, selections and the block stamp with its edges.
 #include "level/level_state.h"
 

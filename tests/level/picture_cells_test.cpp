@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A level picture cut into cells and read back: only pure black is read, the
 // tiles compared as the level picture draws them, the first of equal tiles
 // chosen, and the distinct cells made a sheet in the order they appear.

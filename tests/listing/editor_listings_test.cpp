@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tile listing over pixel sources and the level listing over the map.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The listing of many levels behind a table of their addresses: its shape in
 // every syntax, the data it holds in each form, and the address space it must fit.
 #include "listing/level_table.h"

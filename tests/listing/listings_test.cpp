@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Both listings in every syntax, the editor's lines in each assembler's
 // spelling with an optional label; and the listings' raw bytes.
 #include "listing/listings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading listings back: every syntax's listings give back their sheet and
 // level, every notation the same byte, and the line numbers of errors count
 // every kind of line end (the refusals' texts are golden files in cli/).

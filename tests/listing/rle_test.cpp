@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The run-length compressor against the decoder model: round trips, the
 // shortest encoding, what grows and by how much, and the data the model refuses.
 #include "listing/rle.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The syntax layer's texts: names, symbols, labels and data lines as each
 // assembler's users write them (the real assemblers check them in cli/).
 #include "listing/syntax.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pixel reads, rectangle copies cut at both pictures' edges, and pen lines.
 #include "picture/bitmap.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The bitmap decoder against the BMP Suite files and their reference PNGs,
 // and hand-written files for each header kind, coding and failure text.
 #include <gtest/gtest.h>

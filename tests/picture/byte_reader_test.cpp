@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The checked reader over a file: every read gives what the same read gives
 // over the bytes in memory, across its windows, and a file cut short after it
 // was opened raises the reader's text instead of giving other bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Small bitmap files and icon images written byte by byte for the decoder
 // tests, so that each case states the one field it gets wrong.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The icon decoder on icon files written in the test: BMP and PNG entries,
 // the AND mask and alpha shown over white, the largest entry, and bad files.
 #include <gtest/gtest.h>

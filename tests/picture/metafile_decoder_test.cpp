@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Metafile headers built byte by byte: the size each kind declares, and every
 // bad field or cut file refused with the metafile text.
 #include <gtest/gtest.h>

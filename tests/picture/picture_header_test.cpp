@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sizes picture headers declare, read without decoding: what the picture
 // dialog's preview uses to refuse a picture too big to decode at once.
 #include "picture/picture_header.h"

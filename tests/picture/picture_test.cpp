@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Loading a picture by its extension: which names reach which decoder, the
 // errors before any read, which files the window takes, that a file decodes
 // as its bytes in memory do, and the size a picture over the caps is refused with.

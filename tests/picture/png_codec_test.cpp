@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PNG decoding of every colour type and depth over white, the encoder's two
 // formats by round trip, and damaged files refused with the PNG text.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PNG writer's files read back with zlib alone: the chunks and their CRCs,
 // and the inflated rows byte for byte (filter 0, one bit or three bytes a pixel).
 #include "picture/png_writer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pictures embedded in the program, checked field by field in their
 // bitmap files, and still what the sheet-drawing tool draws today.
 #include <gtest/gtest.h>

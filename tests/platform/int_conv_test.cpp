@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The level fields' text-to-integer conversion, accepted and refused texts.
 #include "platform/int_conv.h"
 

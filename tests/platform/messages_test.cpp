@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The error box's text rules and the message formatting.
 #include "platform/messages.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Scratch folders and whole-file byte reads and writes.
 #include "support/files.h"
 

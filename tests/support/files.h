@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Scratch folders and whole-file byte reads and writes, shared by every test
 // program.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Picture files written byte by byte for tests.
 #include "support/picture_files.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Picture files written byte by byte for tests that hand a file to the
 // program: the bitmap a test built, as the simplest Windows bitmap file, and
 // pictures whose headers declare a size their bytes do not hold.

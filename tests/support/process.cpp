@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Running a program as a child process with its outputs captured.
 #include "support/process.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Running a program as a child process with a given standard input, its
 // output, error output and exit status or signal captured, also the way a
 // hostile setting runs it: as another user, under limits, non-blocking input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A FIFO that no program writes, for tests of readers that must not wait on
 // one: past a deadline a writer comes and goes, so that a reader stuck on it
 // ends and the test fails instead of hanging.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A Z80 with 64 KiB of RAM on Debian's z80ex, for running the shipped Z80
 // routines: every write recorded, a call run to its return under a cycle cap.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tuilage-asm fromtmx and tmx on their own: the maps refused, each with its
 // exact message (tests/data/tiled/refused: NAME.tmx, .json or .csv and
 // NAME.err, beside the tilesets some of them name), the maps read (accepted:

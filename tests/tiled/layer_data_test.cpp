@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The capped decoders: exactly the layer's bytes come out, one byte more or
 // less is refused, and Base64 takes what Tiled and other writers put around it.
 #include "formats/tiled/layer_data.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Levels through the real Tiled: tuilage-asm's maps open in Tiled and export
 // to the level's cells; Tiled's own saves, in every layer encoding and as
 // JSON, and its CSV export read back to the level file byte for byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the Tiled map tests share: levels and their files, Tiled's layer data
 // encodings written from global tile ids, and running tuilage-asm and Tiled.
 #pragma once

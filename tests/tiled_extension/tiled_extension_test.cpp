@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Tiled extension in the real Tiled, headless, installed as its README
 // says: level files open with their sheet, save back and export as listings.
 #include <gtest/gtest.h>

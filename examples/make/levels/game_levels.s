@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: 0BSD
 ; A game for GNU as whose levels stand behind one table; it decodes the first
 ; into RAM at start, through the table.
         .globl  map

@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: 0BSD
 ; A game for pasmo: its code, then the data tuilage-asm writes.
         org     0
 start:  ld      hl,level1

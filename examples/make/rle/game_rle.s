@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: 0BSD
 ; A game for GNU as that decodes its level into RAM at start.
         .globl  map
 map = 0x8000                    ; the decoded level, 2048 bytes of RAM

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: 0BSD
 /* A game in C for sdcc -mz80 that decodes its level into RAM at start. */
 #include "rle_decode.h"
 

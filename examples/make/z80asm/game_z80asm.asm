@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: 0BSD
 ; A game for z80asm: its code, then the data tuilage-asm writes.
 start:  ld      hl,level1
         ld      de,tiles
