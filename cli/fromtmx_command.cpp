@@ -27,7 +27,7 @@ std::vector<std::uint8_t> readMapFile(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     const ReadResult read = path == "-" ? readDescriptorCapped(STDIN_FILENO, tiled::maxMapFileBytes, bytes)
                                         : readFileCapped(path, tiled::maxMapFileBytes, bytes);
-    if (read == ReadResult::cannotOpen) throw Error(formatMessage(msg::cannotOpenFile, path));
+    if (read == ReadResult::cannotOpen) throw Error(formatMessage(text::cannotOpenFile, path));
     if (read == ReadResult::tooLarge) {
         throw Error(
             fillText(tiled::text::atFile,

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
         printDiagnostic(stderr, withFullStop(e.message()));
         return 1;
     } catch (const std::bad_alloc&) {
-        printDiagnostic(stderr, withFullStop(msg::outOfMemory));
+        printDiagnostic(stderr, withFullStop(text::outOfMemory));
         return 1;
     }
 }

@@ -172,7 +172,7 @@ int Invocation::deliver(std::string_view bytes, Output kind, std::span<const Fil
     refuseInputs(files);
     if (!files.empty()) writeFilesAtomic(files, Durability::unsynced, &signalSafeSaves);
     if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size() || std::fflush(out_) != 0) {
-        throw Error(std::string(msg::streamWriteError));
+        throw Error(std::string(text::streamWriteError));
     }
     return 0;
 }

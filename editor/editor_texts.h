@@ -3,7 +3,7 @@
 // and what the program prints for --help and --version.
 #pragma once
 
-namespace tuilage::texts {
+namespace tuilage::text {
 
 // %1 the tile number, %2 and %3 its sheet column and row.
 inline constexpr const char* sheetTip = "tuile %1 (%2,%3)";
@@ -19,4 +19,4 @@ inline constexpr const char* usage =
     "sheet, any other file as a level file. Files dropped on the window are\n"
     "opened the same way. Use -- before names that start with '-'.\n";
 
-}  // namespace tuilage::texts
+}  // namespace tuilage::text

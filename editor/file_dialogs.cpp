@@ -32,7 +32,7 @@ namespace tuilage {
 
 namespace {
 
-constexpr const auto& filters = msg::pictureFilters;
+constexpr const auto& filters = text::pictureFilters;
 
 constexpr int previewSide = 160;
 // The preview decodes only small pictures: selecting a file must not freeze

@@ -28,7 +28,7 @@ public:
     virtual std::string fileName() const = 0;
 };
 
-using msg::PictureFilter;
+using text::PictureFilter;
 const PictureFilter* pictureFilters(int& count);
 
 // A non-native QFileDialog, made once and reused by every run, reopening with

@@ -160,13 +160,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
     ui->Image1->setToolTipText([](int x, int y) {
         const int column = x / pickPixelsPerTile, row = y / pickPixelsPerTile;
         return PictureView::Tip{
-            QString::fromUtf8(texts::sheetTip).arg(tileNumber(column, row)).arg(column).arg(row),
+            QString::fromUtf8(text::sheetTip).arg(tileNumber(column, row)).arg(column).arg(row),
             QRect(column * pickPixelsPerTile, row * pickPixelsPerTile, pickPixelsPerTile, pickPixelsPerTile)};
     });
     ui->Image2->setToolTipText([this](int x, int y) {
         const int column = x / tileSize, row = y / tileSize;
         return PictureView::Tip{
-            QString::fromUtf8(texts::levelTip).arg(column).arg(row).arg(state_.getCell(column, row)),
+            QString::fromUtf8(text::levelTip).arg(column).arg(row).arg(state_.getCell(column, row)),
             QRect(column * tileSize, row * tileSize, tileSize, tileSize)};
     });
 
@@ -198,7 +198,7 @@ void TForm1::guarded(Handler&& handler) {
         errorBox_->show(withFullStop(error.message()));
     } catch (const std::bad_alloc&) {
         // A picture too big for the memory left ends the command, not the program.
-        errorBox_->show(withFullStop(msg::outOfMemory));
+        errorBox_->show(withFullStop(text::outOfMemory));
     }
 }
 
@@ -407,7 +407,7 @@ void TForm1::redoLevel() {
 
 bool TForm1::isPictureFile(std::string_view path) {
     const std::string pattern = "*." + lowerExtension(path);
-    for (const PictureFilter& filter : msg::pictureFilters) {
+    for (const PictureFilter& filter : text::pictureFilters) {
         std::string_view patterns = filter.patterns;
         while (!patterns.empty()) {
             const std::size_t end = std::min(patterns.find(';'), patterns.size());

@@ -85,7 +85,7 @@ int informationAsked(int argc, char* argv[]) {
         const std::string_view arg = argv[i];
         if (arg == "--") break;
         if (arg == "--help" || arg == "-h") {
-            std::fputs(tuilage::texts::usage, stdout);
+            std::fputs(tuilage::text::usage, stdout);
             return 0;
         }
         if (arg == "--version") {

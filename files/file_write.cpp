@@ -163,9 +163,9 @@ bool removeLeftover(int folder, const std::string& name, uid_t owner) {
 }
 
 [[noreturn]] void cannotCreate(const std::string& path) {
-    throw Error(formatMessage(msg::cannotCreateFile, path));
+    throw Error(formatMessage(text::cannotCreateFile, path));
 }
-[[noreturn]] void writeFailed() { throw Error(std::string(msg::streamWriteError)); }
+[[noreturn]] void writeFailed() { throw Error(std::string(text::streamWriteError)); }
 
 // Old bytes kept in memory at most; a bigger file is not rewritten in place.
 constexpr std::size_t maxInPlaceBytes = std::size_t{64} << 20;

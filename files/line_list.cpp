@@ -33,7 +33,7 @@ void LineList::setText(std::string_view text) { lines_ = splitLines(text); }
 namespace {
 
 std::string_view loaded(ReadResult result, const std::vector<std::uint8_t>& bytes, const std::string& name) {
-    if (!readWhole(result, name)) throw Error(std::string(msg::memoCapacity));
+    if (!readWhole(result, name)) throw Error(std::string(text::memoCapacity));
     return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 

@@ -13,7 +13,7 @@ bool readWhole(ReadResult result, std::string_view name) {
             return true;
         case ReadResult::cannotOpen:
         case ReadResult::notRegular:
-            throw Error(formatMessage(msg::cannotOpenFile, name));
+            throw Error(formatMessage(text::cannotOpenFile, name));
         case ReadResult::tooLarge:
             break;
     }

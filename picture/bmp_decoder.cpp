@@ -14,14 +14,14 @@ namespace tuilage {
 Bitmap decodeBmp(const ByteSource& bytes) {
     constexpr std::size_t fileHeaderSize = 14;
     if (bytes.size() == 0) return Bitmap();
-    const ByteReader file(bytes, msg::streamReadError);
+    const ByteReader file(bytes, text::streamReadError);
     file.need(0, fileHeaderSize);
-    if (file.u8(0) != 'B' || file.u8(1) != 'M') throw Error(std::string(msg::badBitmap));
+    if (file.u8(0) != 'B' || file.u8(1) != 'M') throw Error(std::string(text::badBitmap));
     dib::Source source;
     source.bytes = bytes;
     source.infoStart = fileHeaderSize;
     source.pixelStart = file.u32(10);
-    return dib::decode(source, {msg::badBitmap, msg::streamReadError}).pixels;
+    return dib::decode(source, {text::badBitmap, text::streamReadError}).pixels;
 }
 
 }  // namespace tuilage

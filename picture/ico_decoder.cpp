@@ -18,11 +18,11 @@ namespace tuilage {
 
 namespace {
 
-constexpr dib::Texts iconTexts{msg::badIcon, msg::badIcon};
+constexpr dib::Texts iconTexts{text::badIcon, text::badIcon};
 constexpr std::size_t dirHeaderSize = 6;
 constexpr std::size_t dirEntrySize = 16;
 
-[[noreturn]] void failIcon() { throw Error(std::string(msg::badIcon)); }
+[[noreturn]] void failIcon() { throw Error(std::string(text::badIcon)); }
 
 Rgb overWhite(Rgb c, unsigned a) {
     auto mix = [a](unsigned v) { return (v * a + 255u * (255u - a) + 127u) / 255u; };
@@ -41,7 +41,7 @@ constexpr std::uint64_t entryHeadBytes = 33;
 bool isPng(const ByteReader& image) { return image.holds(0, 8) && hasPngSignature(image.span(0, 8)); }
 
 Candidate describe(const ByteSource& bytes) {
-    const ByteReader image(bytes, msg::badIcon);
+    const ByteReader image(bytes, text::badIcon);
     if (isPng(image)) {
         const std::optional<PngHeader> header =
             readPngHeader(image.span(0, std::min(image.size(), entryHeadBytes)));
@@ -83,7 +83,7 @@ Bitmap decodeIconDib(const ByteSource& bytes) {
     const std::uint64_t stride = (static_cast<std::uint64_t>(width) + 31) / 32 * 4;
     const std::uint64_t used = (static_cast<std::uint64_t>(width) + 7) / 8;
     const std::uint64_t start = decoded.pixelEnd;
-    const ByteReader image(bytes, msg::badIcon);
+    const ByteReader image(bytes, text::badIcon);
     if (!image.holds(start, stride * (height - 1) + used)) {
         // Only a 32-bit image can do without its mask: its pixels are then all opaque.
         if (decoded.bitCount == 32) return bitmap;
@@ -100,7 +100,7 @@ Bitmap decodeIconDib(const ByteSource& bytes) {
 }
 
 Bitmap decodeIco(const ByteSource& bytes) {
-    const ByteReader file(bytes, msg::badIcon);
+    const ByteReader file(bytes, text::badIcon);
     const std::uint32_t reserved = file.u16(0);
     const std::uint32_t type = file.u16(2);
     const std::uint32_t count = file.u16(4);
@@ -116,13 +116,13 @@ Bitmap decodeIco(const ByteSource& bytes) {
     std::optional<PictureTooLarge> tooLarge;
     auto noteTooLarge = [&tooLarge](const PictureTooLarge& e) {
         if (!tooLarge || e.width() * e.height() > tooLarge->width() * tooLarge->height()) {
-            tooLarge.emplace(msg::badIcon, e.width(), e.height());
+            tooLarge.emplace(text::badIcon, e.width(), e.height());
         }
     };
     // The directory is read whole first: the entries' own reads go elsewhere in the file.
     const ByteReader directory = file.sub(dirHeaderSize, std::uint64_t{count} * dirEntrySize);
     const std::span<const std::uint8_t> table = directory.span(0, directory.size());
-    const ByteReader fields(table, msg::badIcon);
+    const ByteReader fields(table, text::badIcon);
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint64_t entry = std::uint64_t{i} * dirEntrySize;
         const std::uint64_t length = fields.u32(entry + 8);
@@ -147,8 +147,8 @@ Bitmap decodeIco(const ByteSource& bytes) {
     for (const Entry& entry : entries) {
         if (tries++ == maxTries) break;
         try {
-            return isPng(ByteReader(entry.image, msg::badIcon)) ? decodePng(entry.image)
-                                                                : decodeIconDib(entry.image);
+            return isPng(ByteReader(entry.image, text::badIcon)) ? decodePng(entry.image)
+                                                                 : decodeIconDib(entry.image);
         } catch (const PictureTooLarge& e) {
             noteTooLarge(e);
         } catch (const Error&) {

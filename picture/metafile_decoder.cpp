@@ -16,7 +16,7 @@ namespace tuilage {
 
 namespace {
 
-[[noreturn]] void failMetafile() { throw Error(std::string(msg::badMetafile)); }
+[[noreturn]] void failMetafile() { throw Error(std::string(text::badMetafile)); }
 
 // numerator / denominator rounded to nearest, cut to 0..maxSide; a negative
 // extent (a flipped frame) gives 0.
@@ -75,7 +75,7 @@ MetafileSize windowExtent(const ByteReader& r, std::size_t begin, std::size_t en
 }  // namespace
 
 MetafileSize decodeEmf(const ByteSource& bytes) {
-    const ByteReader r(bytes, msg::badMetafile);
+    const ByteReader r(bytes, text::badMetafile);
     r.need(0, emfHeaderBytes);
     const std::uint32_t type = r.u32(0);
     const std::uint32_t headerSize = r.u32(4);
@@ -112,7 +112,7 @@ MetafileSize decodeEmf(const ByteSource& bytes) {
 }
 
 MetafileSize decodeWmf(const ByteSource& bytes) {
-    const ByteReader r(bytes, msg::badMetafile);
+    const ByteReader r(bytes, text::badMetafile);
     if (r.holds(0, 4) && r.u32(0) == placeableKey) {
         r.need(0, placeableBytes);
         std::uint16_t checksum = 0;

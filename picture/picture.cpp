@@ -31,14 +31,14 @@ Format formatOf(std::string_view lowerExtension) {
 std::string_view badText(Format format) {
     switch (format) {
         case Format::ico:
-            return msg::badIcon;
+            return text::badIcon;
         case Format::emf:
         case Format::wmf:
-            return msg::badMetafile;
+            return text::badMetafile;
         case Format::png:
-            return msg::badPng;
+            return text::badPng;
         default:
-            return msg::badBitmap;
+            return text::badBitmap;
     }
 }
 
@@ -82,7 +82,7 @@ Picture decode(Format format, const ByteSource& bytes) {
         case Format::unknown:
             break;
     }
-    throw Error(formatMessage(msg::unknownExtension, ""));
+    throw Error(formatMessage(text::unknownExtension, ""));
 }
 
 }  // namespace
@@ -110,14 +110,14 @@ std::string lowerExtension(std::string_view path) { return lower(extensionOf(pat
 
 Picture decodePicture(std::string_view extension, const ByteSource& bytes) {
     const Format format = formatOf(lower(extension));
-    if (format == Format::unknown) throw Error(formatMessage(msg::unknownExtension, extension));
+    if (format == Format::unknown) throw Error(formatMessage(text::unknownExtension, extension));
     return decode(format, bytes);
 }
 
 Picture loadPicture(const std::string& path, FileKinds kinds) {
     const std::string_view extension = extensionOf(path);
     const Format format = formatOf(lower(extension));
-    if (format == Format::unknown) throw Error(formatMessage(msg::unknownExtension, extension));
+    if (format == Format::unknown) throw Error(formatMessage(text::unknownExtension, extension));
     InputFile file;
     readWhole(openInputFile(path, kinds, file), path);
     // A regular file is decoded as it is read, a window at a time.

@@ -31,19 +31,19 @@ bool hasPngSignature(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<PngHeader> readPngHeader(std::span<const std::uint8_t> bytes) {
-    const ByteReader r(bytes, msg::badPng);
+    const ByteReader r(bytes, text::badPng);
     if (!hasPngSignature(bytes) || !r.holds(0, pngHeaderBytes) || r.be32(12) != ihdrType) return std::nullopt;
     return PngHeader{r.be32(16), r.be32(20), r.u8(24), r.u8(25)};
 }
 
 std::optional<DeclaredSize> declaredBmpSize(std::span<const std::uint8_t> bytes) {
-    const ByteReader r(bytes, msg::streamReadError);
+    const ByteReader r(bytes, text::streamReadError);
     if (!r.holds(0, bmpFileHeaderBytes) || r.u8(0) != 'B' || r.u8(1) != 'M') return std::nullopt;
     dib::Source source;
     source.bytes = bytes;
     source.infoStart = bmpFileHeaderBytes;
     try {
-        const dib::Size size = dib::readSize(source, {msg::badBitmap, msg::streamReadError});
+        const dib::Size size = dib::readSize(source, {text::badBitmap, text::streamReadError});
         return DeclaredSize{static_cast<std::uint64_t>(size.width), static_cast<std::uint64_t>(size.height)};
     } catch (const Error&) {
         return std::nullopt;

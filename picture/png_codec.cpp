@@ -30,7 +30,7 @@ struct ContextDeleter {
 };
 using Context = std::unique_ptr<spng_ctx, ContextDeleter>;
 
-[[noreturn]] void failPng() { throw Error(std::string(msg::badPng)); }
+[[noreturn]] void failPng() { throw Error(std::string(text::badPng)); }
 
 // Straight alpha over a white background, rounded to nearest.
 std::uint8_t overWhite(unsigned c, unsigned a) {
@@ -52,7 +52,7 @@ enum class Chunks { all, criticalAndTransparency, critical };
 // remembered, since no exception may cross the library.
 class PngStream {
 public:
-    PngStream(const ByteSource& bytes, Chunks chunks) : bytes_(bytes, msg::badPng), chunks_(chunks) {}
+    PngStream(const ByteSource& bytes, Chunks chunks) : bytes_(bytes, text::badPng), chunks_(chunks) {}
 
     static int read(spng_ctx*, void* user, void* destination, std::size_t length) {
         return static_cast<PngStream*>(user)->fill(static_cast<std::uint8_t*>(destination), length);
@@ -144,7 +144,7 @@ bool decodeOnce(const ByteSource& bytes, Chunks chunks, Bitmap& bitmap) {
     spng_ihdr ihdr{};
     if (spng_get_ihdr(ctx.get(), &ihdr) != 0) return refused();
     if (ihdr.width == 0 || ihdr.height == 0) failPng();
-    if (overPixelCaps(ihdr.width, ihdr.height)) throw PictureTooLarge(msg::badPng, ihdr.width, ihdr.height);
+    if (overPixelCaps(ihdr.width, ihdr.height)) throw PictureTooLarge(text::badPng, ihdr.width, ihdr.height);
     const std::uint64_t pixelBytes = std::uint64_t{ihdr.width} * ihdr.height * 4;
     std::size_t decodedBytes = 0;
     if (spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &decodedBytes) != 0 || decodedBytes != pixelBytes)

@@ -29,7 +29,7 @@ struct CompressorDeleter {
     void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
 
-[[noreturn]] void failPng() { throw Error(std::string(msg::badPng)); }
+[[noreturn]] void failPng() { throw Error(std::string(text::badPng)); }
 
 void putBe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));

@@ -62,7 +62,7 @@ std::optional<std::int32_t> tryTextToInt(std::string_view text) {
 
 std::int32_t textToInt(std::string_view text) {
     if (const auto value = tryTextToInt(text)) return *value;
-    throw Error(formatMessage(msg::notAnInteger, latin1ToUtf8(text)));
+    throw Error(formatMessage(text::notAnInteger, latin1ToUtf8(text)));
 }
 
 }  // namespace tuilage

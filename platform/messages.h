@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace tuilage::msg {
+namespace tuilage::text {
 
 inline constexpr std::string_view cannotOpenFile = "Impossible d'ouvrir le fichier %s";
 inline constexpr std::string_view cannotCreateFile = "Impossible de créer le fichier %s";
@@ -39,7 +39,7 @@ inline constexpr PictureFilter pictureFilters[] = {
     {"Fichier image PNG (*.png)", "*.png"},
 };
 
-}  // namespace tuilage::msg
+}  // namespace tuilage::text
 
 namespace tuilage {
 

@@ -48,7 +48,7 @@ TEST_F(StartFilesTest, PicturesLoadAsSheetsOtherFilesAsLevelsInOrderWithEachErro
     form->openFiles({missing, sheetFile, photo, levelFile});
 
     ASSERT_EQ(errors->texts.size(), 2u);
-    EXPECT_EQ(errors->texts[0], withFullStop(formatMessage(msg::cannotOpenFile, missing)));
+    EXPECT_EQ(errors->texts[0], withFullStop(formatMessage(text::cannotOpenFile, missing)));
     EXPECT_EQ(errors->texts[1], "Extension de fichier graphique inconnue (.JPG)");
     EXPECT_EQ(form->image3()->picture().shown(), testSheet());
     EXPECT_EQ(form->image1()->picture().shown(), testSheet());
@@ -141,7 +141,7 @@ TEST_F(StartFilesTest, AFifoIsRefusedAtOnceHoweverItIsGiven) {
         errors->texts.clear();
         way.give();
         EXPECT_EQ(errors->texts, std::vector<std::string>{
-                                     withFullStop(formatMessage(msg::cannotOpenFile, way.fifo.path()))});
+                                     withFullStop(formatMessage(text::cannotOpenFile, way.fifo.path()))});
         EXPECT_EQ(form->level().getCell(63, 0), 33);
         EXPECT_TRUE(form->image3()->picture().shown() == testSheet());
     }

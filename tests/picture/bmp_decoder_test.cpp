@@ -88,7 +88,7 @@ const SuiteCase suite[] = {
     {"g/rgb32bfdef.bmp", Outcome::matches, "rgb24.png"},
 
     // OS/2 Huffman, RLE24, embedded JPEG or PNG and 64-bit pixels are not drawn.
-    {"q/pal1huffmsb.bmp", Outcome::fails, msg::badBitmap},
+    {"q/pal1huffmsb.bmp", Outcome::fails, text::badBitmap},
     {"q/pal1p1.bmp", Outcome::matches, "pal1p1.png"},
     {"q/pal2.bmp", Outcome::matches, "pal2.png"},
     {"q/pal2color.bmp", Outcome::matches, "pal2color.png"},
@@ -109,14 +109,14 @@ const SuiteCase suite[] = {
     {"q/rgb16-231.bmp", Outcome::matches, "rgb16-231.png"},
     {"q/rgb16-3103.bmp", Outcome::matches, "rgb16-3103.png"},
     {"q/rgb16faketrns.bmp", Outcome::matches, "rgb16.png"},
-    {"q/rgb24jpeg.bmp", Outcome::fails, msg::badBitmap},
+    {"q/rgb24jpeg.bmp", Outcome::fails, text::badBitmap},
     {"q/rgb24largepal.bmp", Outcome::matches, "rgb24.png"},
     {"q/rgb24lprof.bmp", Outcome::matches, "rgb24.png"},
-    {"q/rgb24png.bmp", Outcome::fails, msg::badBitmap},
+    {"q/rgb24png.bmp", Outcome::fails, text::badBitmap},
     {"q/rgb24prof.bmp", Outcome::matches, "rgb24.png"},
     // The reference applies the embedded colour profile; the pixels are shown as stored.
     {"q/rgb24prof2.bmp", Outcome::decodes, ""},
-    {"q/rgb24rle24.bmp", Outcome::fails, msg::badBitmap},
+    {"q/rgb24rle24.bmp", Outcome::fails, text::badBitmap},
     // Channels wider than 8 bits are rounded to 8; the suite's own rounding differs by one.
     {"q/rgb32-111110.bmp", Outcome::matches, "rgb24.png", 1},
     {"q/rgb32-7187.bmp", Outcome::matches, "rgb32-7187.png", 1},
@@ -133,18 +133,18 @@ const SuiteCase suite[] = {
     {"q/rgba32-81284.bmp", Outcome::matchesOverWhite, "rgba32-81284.png", 1},
     {"q/rgba32abf.bmp", Outcome::matchesOverWhite, "rgba32.png"},
     {"q/rgba32h56.bmp", Outcome::matchesOverWhite, "rgba32.png"},
-    {"q/rgba64.bmp", Outcome::fails, msg::badBitmap},
+    {"q/rgba64.bmp", Outcome::fails, text::badBitmap},
 
-    {"b/badbitcount.bmp", Outcome::fails, msg::badBitmap},
+    {"b/badbitcount.bmp", Outcome::fails, text::badBitmap},
     // Image size, density and file size fields are not needed to draw.
     {"b/badbitssize.bmp", Outcome::matches, "pal1.png"},
     {"b/baddens1.bmp", Outcome::matches, "pal1.png"},
     {"b/baddens2.bmp", Outcome::matches, "pal1.png"},
     {"b/badfilesize.bmp", Outcome::matches, "pal1.png"},
-    {"b/badheadersize.bmp", Outcome::fails, msg::badBitmap},
+    {"b/badheadersize.bmp", Outcome::fails, text::badBitmap},
     // The colour table ends where the pixels begin, whatever its declared count.
     {"b/badpalettesize.bmp", Outcome::matches, "pal8.png"},
-    {"b/badplanes.bmp", Outcome::fails, msg::badBitmap},
+    {"b/badplanes.bmp", Outcome::fails, text::badBitmap},
     // Runs and moves past the edges are cut off.
     {"b/badrle.bmp", Outcome::decodes, ""},
     {"b/badrle4.bmp", Outcome::decodes, ""},
@@ -152,12 +152,12 @@ const SuiteCase suite[] = {
     {"b/badrle4ter.bmp", Outcome::decodes, ""},
     {"b/badrlebis.bmp", Outcome::decodes, ""},
     {"b/badrleter.bmp", Outcome::decodes, ""},
-    {"b/badwidth.bmp", Outcome::fails, msg::badBitmap},
+    {"b/badwidth.bmp", Outcome::fails, text::badBitmap},
     {"b/pal8badindex.bmp", Outcome::matchesOrBlack, "pal8.png"},
-    {"b/reallybig.bmp", Outcome::fails, msg::badBitmap},
+    {"b/reallybig.bmp", Outcome::fails, text::badBitmap},
     {"b/rgb16-880.bmp", Outcome::matches, "rgb16-880.png"},
-    {"b/rletopdown.bmp", Outcome::fails, msg::badBitmap},
-    {"b/shortfile.bmp", Outcome::fails, msg::streamReadError},
+    {"b/rletopdown.bmp", Outcome::fails, text::badBitmap},
+    {"b/shortfile.bmp", Outcome::fails, text::streamReadError},
 };
 
 void PrintTo(const SuiteCase& c, std::ostream* os) { *os << c.file; }
@@ -364,8 +364,8 @@ TEST(BmpDecoder, EmptyFileIsAnEmptyPicture) {
 }
 
 TEST(BmpDecoder, BadFilesGiveTheirText) {
-    const std::string shortRead(msg::streamReadError);
-    const std::string bad(msg::badBitmap);
+    const std::string shortRead(text::streamReadError);
+    const std::string bad(text::badBitmap);
     Bytes magic = base();
     magic[1] = 'A';
     Bytes shortMagic = firstBytes(14);

@@ -298,7 +298,7 @@ TEST(MetafileDecoder, HeadersAndDeclaredSizes) {
             EXPECT_EQ(size.width, c.width) << c.what;
             EXPECT_EQ(size.height, c.height) << c.what;
         } else {
-            EXPECT_EQ(error, msg::badMetafile) << c.what;
+            EXPECT_EQ(error, text::badMetafile) << c.what;
         }
     }
 }
@@ -313,7 +313,7 @@ TEST(MetafileDecoder, EveryCutFileIsRefused) {
         for (std::size_t n = 0; n < file.bytes.size(); ++n) {
             const Case cut = bad(file.what, file.kind, Bytes(file.bytes.begin(), file.bytes.begin() + n));
             MetafileSize size;
-            EXPECT_EQ(run(cut, size), msg::badMetafile) << file.what << " cut at " << n;
+            EXPECT_EQ(run(cut, size), text::badMetafile) << file.what << " cut at " << n;
         }
     }
 }

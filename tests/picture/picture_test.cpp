@@ -103,7 +103,7 @@ TEST(Picture, RegularFilesOnlyRefusesAFifoOrADeviceAtOnce) {
     ASSERT_EQ(::mkdir((dir / "folder.png").c_str(), 0700), 0);
     for (const std::string& path : {fifo.path(), dir / "zero.bmp", dir / "folder.png"}) {
         EXPECT_EQ(errorOf([&] { loadPicture(path, FileKinds::regularOnly); }),
-                  formatMessage(msg::cannotOpenFile, path));
+                  formatMessage(text::cannotOpenFile, path));
     }
     EXPECT_FALSE(fifo.waitedOn());
 
@@ -150,14 +150,14 @@ TEST(Picture, APictureOverTheCapsTellsItsSize) {
         std::string_view text;
         std::uint64_t width, height;
     } cases[] = {
-        {"bitmap too wide", "bmp", bytesOf(test::bmpHeaderOfSize(side + 1, 1)), msg::badBitmap, side + 1, 1},
-        {"top-down bitmap too high", "bmp", bytesOf(test::bmpHeaderOfSize(1, -(side + 5))), msg::badBitmap, 1,
-         side + 5},
-        {"bitmap of too many pixels", "bmp", bytesOf(test::bmpHeaderOfSize(side, side)), msg::badBitmap, side,
-         side},
-        {"PNG too high", "png", bytesOf(test::pngOfSize(2, 0x7FFFFFFF)), msg::badPng, 2, 0x7FFFFFFF},
-        {"PNG of too many pixels", "png", bytesOf(test::pngOfSize(10000, 10000)), msg::badPng, 10000, 10000},
-        {"icon image too wide", "ico", iconOfSize(side * 2, 4), msg::badIcon, side * 2, 4},
+        {"bitmap too wide", "bmp", bytesOf(test::bmpHeaderOfSize(side + 1, 1)), text::badBitmap, side + 1, 1},
+        {"top-down bitmap too high", "bmp", bytesOf(test::bmpHeaderOfSize(1, -(side + 5))), text::badBitmap,
+         1, side + 5},
+        {"bitmap of too many pixels", "bmp", bytesOf(test::bmpHeaderOfSize(side, side)), text::badBitmap,
+         side, side},
+        {"PNG too high", "png", bytesOf(test::pngOfSize(2, 0x7FFFFFFF)), text::badPng, 2, 0x7FFFFFFF},
+        {"PNG of too many pixels", "png", bytesOf(test::pngOfSize(10000, 10000)), text::badPng, 10000, 10000},
+        {"icon image too wide", "ico", iconOfSize(side * 2, 4), text::badIcon, side * 2, 4},
     };
     for (const auto& c : cases) {
         try {

@@ -129,7 +129,7 @@ TEST(PngDecode, DamagedFilesGiveThePngText) {
     const Bytes good = readFixture("rgb8.png");
     ASSERT_GT(good.size(), 60u);
     const Bytes gray1 = readFixture("gray1.png");
-    const std::string bad(msg::badPng);
+    const std::string bad(text::badPng);
 
     struct Case {
         const char* what;
@@ -209,7 +209,7 @@ TEST(PngDecode, ShowsThePictureWithoutFaultyAncillaryChunks) {
         {"a PLTE with a bad CRC", withChunks(good, {chunk("PLTE", {0, 0, 0}, false)})},
         {"text chunks and a bad IDAT CRC", withChunks(flipped(good, good.size() - 13), manyTexts)},
     };
-    for (const Case& c : refused) EXPECT_EQ(errorOf(c.bytes), std::string(msg::badPng)) << c.what;
+    for (const Case& c : refused) EXPECT_EQ(errorOf(c.bytes), std::string(text::badPng)) << c.what;
 }
 
 // A faulty tRNS is dropped on its own: a sound one, after a faulty text chunk, still applies.

@@ -8,11 +8,11 @@ namespace tuilage {
 namespace {
 
 TEST(Messages, FormatFillsThePlaceholder) {
-    EXPECT_EQ(formatMessage(msg::cannotOpenFile, "/tmp/a.txt"), "Impossible d'ouvrir le fichier /tmp/a.txt");
-    EXPECT_EQ(formatMessage(msg::cannotOpenFile, ""), "Impossible d'ouvrir le fichier ");
-    EXPECT_EQ(formatMessage(msg::unknownExtension, "jpg"), "Extension de fichier graphique inconnue (.jpg)");
-    EXPECT_EQ(formatMessage(msg::notAnInteger, ""), "'' n'est pas une valeur entière correcte");
-    EXPECT_EQ(formatMessage(msg::badBitmap, "x"), "Image bitmap incorrecte");
+    EXPECT_EQ(formatMessage(text::cannotOpenFile, "/tmp/a.txt"), "Impossible d'ouvrir le fichier /tmp/a.txt");
+    EXPECT_EQ(formatMessage(text::cannotOpenFile, ""), "Impossible d'ouvrir le fichier ");
+    EXPECT_EQ(formatMessage(text::unknownExtension, "jpg"), "Extension de fichier graphique inconnue (.jpg)");
+    EXPECT_EQ(formatMessage(text::notAnInteger, ""), "'' n'est pas une valeur entière correcte");
+    EXPECT_EQ(formatMessage(text::badBitmap, "x"), "Image bitmap incorrecte");
 }
 
 TEST(Messages, FullStopOnlyAfterCharactersThatSortAfterTheStop) {
