@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/texts.h"
 #include "picture/decoders.h"
 #include "picture/picture.h"
 #include "platform/error.h"
-#include "platform/fill_text.h"
 #include "resources/embedded.h"
 
 namespace tuilage {
@@ -38,13 +38,10 @@ LineList readLevelText(Invocation& invocation, const std::string& path) {
 
 namespace {
 
-constexpr std::string_view pictureOverCap = "%s: picture of %s × %s pixels is over the cap of %s";
-constexpr std::string_view pictureOverSideCap = "%s: picture of %s × %s pixels is over the cap of %s a side";
-
 std::string overCapText(const std::string& path, const PictureTooLarge& e) {
     const bool side = e.width() > static_cast<std::uint64_t>(Bitmap::maxSide) ||
                       e.height() > static_cast<std::uint64_t>(Bitmap::maxSide);
-    return fillText(side ? pictureOverSideCap : pictureOverCap,
+    return fillText(side ? text::pictureOverSideCap : text::pictureOverCap,
                     {path, std::to_string(e.width()), std::to_string(e.height()),
                      std::to_string(side ? static_cast<std::uint64_t>(Bitmap::maxSide) : Bitmap::maxPixels)});
 }
@@ -78,11 +75,9 @@ void warnAboutColours(Invocation& invocation, const std::string& path, const Bit
     if (count == 0) return;
     char colour[8];
     std::snprintf(colour, sizeof colour, "#%06X", static_cast<unsigned>(picture.readPixel(firstX, firstY)));
-    const std::string at = std::to_string(firstX) + ", " + std::to_string(firstY) + ": " + colour;
-    invocation.warn(path + ": " +
-                    (count == 1 ? "1 pixel of another colour read as white (at " + at + ")"
-                                : std::to_string(count) +
-                                      " pixels of other colours read as white (first at " + at + ")"));
+    const std::string x = std::to_string(firstX), y = std::to_string(firstY);
+    invocation.warn(count == 1 ? fillText(text::oneOtherColour, {path, x, y, colour})
+                               : fillText(text::otherColours, {path, std::to_string(count), x, y, colour}));
 }
 
 Bitmap loadSheet(Invocation& invocation, const std::optional<std::string>& path) {

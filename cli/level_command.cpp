@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/inputs.h"
 #include "cli/listing_options.h"
+#include "cli/texts.h"
 #include "listing/listings.h"
 #include "listing/rle.h"
 #include "listing/rle_listing.h"
@@ -30,7 +31,7 @@ int run(Invocation& invocation) {
     style.source = inputName(path);
     nameAfterFile(style, path);
     const bool runLength = format == OutputFormat::rle || format == OutputFormat::rleBin;
-    if (invocation.has(statsOption) && !runLength) throw UsageError{"--stats needs -f rle or -f rle-bin"};
+    if (invocation.has(statsOption) && !runLength) throw UsageError{std::string(text::statsNeedsRle)};
     CellMap map;
     forEachCell(readLevelText(invocation, path),
                 [&map](int column, int row, std::int32_t value) { map.set(column, row, value); });
@@ -51,9 +52,10 @@ int run(Invocation& invocation) {
         char percent[16];
         std::snprintf(percent, sizeof percent, "%.1f%%",
                       100.0 * static_cast<double>(packed.size()) / bytes.size());
-        invocation.note(inputName(path) + ": " + std::to_string(bytes.size()) + " bytes, run-length " +
-                        std::to_string(packed.size()) + " (" + percent + "), in place in a buffer of " +
-                        std::to_string(bytes.size() + rleLeastInPlaceMargin(packed, bytes.size())));
+        invocation.note(
+            fillText(text::rleStats,
+                     {inputName(path), std::to_string(bytes.size()), std::to_string(packed.size()), percent,
+                      std::to_string(bytes.size() + rleLeastInPlaceMargin(packed, bytes.size()))}));
     }
     return status;
 }

@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/inputs.h"
 #include "cli/listing_options.h"
+#include "cli/texts.h"
 #include "listing/level_table.h"
 #include "listing/texts.h"
 #include "platform/error.h"
@@ -19,23 +20,20 @@ LevelForm levelForm(const Invocation& invocation) {
     const std::string format = invocation.value(formatOption).value_or("text");
     if (format == "text") return LevelForm::raw;
     if (format == "rle") return LevelForm::runLength;
-    throw UsageError{"levels writes -f text or -f rle, not " + format};
+    throw UsageError{fillText(text::levelsFormat, {format})};
 }
 
 int run(Invocation& invocation) {
     const std::vector<std::string>& paths = invocation.operands();
-    if (paths.empty()) throw UsageError{"levels needs one LEVEL at least"};
-    if (!invocation.has(labelOption)) throw UsageError{"levels needs --label NAME, the table's label"};
-    if (std::count(paths.begin(), paths.end(), "-") > 1) {
-        throw UsageError{"levels reads standard input (\"-\") once at most"};
-    }
+    if (paths.empty()) throw UsageError{std::string(text::levelsNeedLevel)};
+    if (!invocation.has(labelOption)) throw UsageError{std::string(text::levelsNeedLabel)};
+    if (std::count(paths.begin(), paths.end(), "-") > 1) throw UsageError{std::string(text::levelsStdinOnce)};
     const LevelForm form = levelForm(invocation);
     const ListingStyle style = listingStyle(invocation);
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::string label = tableLevelLabel(style.label, i);
         if (!isValidSymbol(style.syntax, label)) {
-            throw UsageError{"level label '" + label + "' is not a symbol " +
-                             std::string(syntaxName(style.syntax)) + " takes"};
+            throw UsageError{fillText(text::levelLabelNotASymbol, {label, syntaxName(style.syntax)})};
         }
     }
     // So many levels cannot fit whatever they hold: refused before any is read.

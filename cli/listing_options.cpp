@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "cli/texts.h"
 #include "files/read_errors.h"
 #include "listing/readers.h"
 #include "listing/texts.h"
@@ -25,13 +26,12 @@ OutputFormat outputFormat(const Invocation& invocation, bool runLength) {
     } else if (runLength && format == "rle-bin") {
         chosen = OutputFormat::rleBin;
     } else if (format != "text") {
-        throw UsageError{"unknown format " + format +
-                         (runLength ? " (text, bin, rle or rle-bin)" : " (text or bin)")};
+        throw UsageError{fillText(runLength ? text::unknownLevelFormat : text::unknownFormat, {format})};
     }
     if (chosen == OutputFormat::bin || chosen == OutputFormat::rleBin) {
         for (const Option* textOnly : {&syntaxOption, &labelOption, &crlfOption}) {
             if (invocation.has(*textOnly))
-                throw UsageError{std::string(textOnly->name) + " has no effect on -f " + format};
+                throw UsageError{fillText(text::noEffectOnBinary, {textOnly->name, format})};
         }
     }
     return chosen;
@@ -42,14 +42,13 @@ ListingStyle listingStyle(const Invocation& invocation, std::span<const Syntax> 
     if (const auto name = invocation.value(syntaxOption)) {
         const auto syntax = parseSyntax(*name);
         if (!syntax || std::find(among.begin(), among.end(), *syntax) == among.end()) {
-            throw UsageError{"unknown syntax " + *name + " (" + syntaxChoices(among) + ")"};
+            throw UsageError{fillText(text::unknownSyntax, {*name, syntaxChoices(among)})};
         }
         style.syntax = *syntax;
     }
     if (const auto label = invocation.value(labelOption)) {
         if (!isValidSymbol(style.syntax, *label)) {
-            throw UsageError{"--label '" + *label + "' is not a symbol " +
-                             std::string(syntaxName(style.syntax)) + " takes"};
+            throw UsageError{fillText(text::labelNotASymbol, {*label, syntaxName(style.syntax)})};
         }
         style.label = *label;
     }
@@ -60,7 +59,7 @@ std::string fromLabel(const Invocation& invocation) {
     const std::optional<std::string> given = invocation.value(fromLabelOption);
     if (!given) return {};
     const std::size_t end = given->find_last_not_of(':');
-    if (end == std::string::npos) throw UsageError{"--from-label needs a label's name"};
+    if (end == std::string::npos) throw UsageError{std::string(text::fromLabelEmpty)};
     return given->substr(0, end + 1);
 }
 
@@ -85,15 +84,16 @@ void checkLevelBytes(Invocation& invocation, const CellMap& map, const std::stri
     const std::vector<CellValue> outside = cellsOutsideBytes(map);
     // The level file's line of a cell is its row, counted from 1.
     const auto located = [&levelPath](const CellValue& cell) {
-        return inputName(levelPath) + ":" + std::to_string(cell.row + 1) + ": " + cellNotAByteText(cell);
+        return fillText(text::cellAtLine,
+                        {inputName(levelPath), std::to_string(cell.row + 1), cellNotAByteText(cell)});
     };
     if (outside.empty()) return;
     if (strict) throw Error(located(outside.front()));
     constexpr std::size_t shown = 20;
     for (std::size_t i = 0; i < outside.size() && i < shown; ++i) invocation.warn(located(outside[i]));
     if (outside.size() > shown) {
-        invocation.warn(inputName(levelPath) + ": " + std::to_string(outside.size() - shown) +
-                        " more cells outside 0 to 255");
+        invocation.warn(
+            fillText(text::moreCellsOutside, {inputName(levelPath), std::to_string(outside.size() - shown)}));
     }
 }
 

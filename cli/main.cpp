@@ -9,6 +9,7 @@
 
 #include "cli/commands.h"
 #include "cli/signals.h"
+#include "cli/texts.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 
@@ -23,11 +24,11 @@ const Command& findCommand(std::string_view name) {
     for (const Command* command : commandTable) {
         if (command->name == name) return *command;
     }
-    throw UsageError{"unknown command " + std::string(name)};
+    throw UsageError{fillText(text::unknownCommand, {name})};
 }
 
 int run(std::span<char* const> args) {
-    if (args.empty()) throw UsageError{"missing command"};
+    if (args.empty()) throw UsageError{std::string(text::missingCommand)};
     Invocation invocation(findCommand(args[0]), stdout, stderr);
     invocation.parse(args.subspan(1), commandTable);
     return invocation.command().run(invocation);

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "cli/signals.h"
+#include "cli/texts.h"
 #include "files/file_io.h"
 #include "files/read_errors.h"
 #include "platform/error.h"
@@ -74,7 +75,7 @@ std::string helpText(CommandTable table) {
             appendEntry(out, optionHead(option), optionColumn, option.help);
         }
     }
-    out += "\nErrors go to standard error with exit status 1; usage errors exit with 2.\n";
+    out += text::helpClosing;
     return out;
 }
 
@@ -87,7 +88,7 @@ void Invocation::parse(std::span<char* const> args, CommandTable table) {
             if (option->valueName.empty()) {
                 given_.emplace_back(option->name, std::string());
             } else {
-                if (i + 1 >= args.size()) throw UsageError{std::string(arg) + " needs a value"};
+                if (i + 1 >= args.size()) throw UsageError{fillText(text::needsValue, {arg})};
                 given_.emplace_back(option->name, args[++i]);
             }
         } else if (arg == "--") {
@@ -96,25 +97,25 @@ void Invocation::parse(std::span<char* const> args, CommandTable table) {
         } else if (arg.size() > 1 && arg[0] == '-') {
             const bool elsewhere = std::any_of(table.begin(), table.end(),
                                                [arg](const Command* c) { return declares(*c, arg); });
-            if (elsewhere) throw UsageError{std::string(command_.name) + " has no " + std::string(arg)};
-            throw UsageError{"unknown option " + std::string(arg)};
+            if (elsewhere) throw UsageError{fillText(text::optionOfAnother, {command_.name, arg})};
+            throw UsageError{fillText(text::unknownOption, {arg})};
         } else {
             operands_.emplace_back(arg);
         }
     }
-    if (has(outOption) && has(checkOption)) throw UsageError{"-o and --check exclude each other"};
+    if (has(outOption) && has(checkOption)) throw UsageError{std::string(text::outAndCheck)};
 }
 
 const std::string& Invocation::oneOperand(std::string_view what) const {
     if (operands_.size() != 1) {
-        throw UsageError{std::string(command_.name) + " needs one " + std::string(what)};
+        throw UsageError{fillText(text::needsOne, {command_.name, what})};
     }
     return operands_[0];
 }
 
 std::optional<std::string> Invocation::optionalOperand(std::string_view what) const {
     if (operands_.size() > 1) {
-        throw UsageError{std::string(command_.name) + " takes one " + std::string(what) + " at most"};
+        throw UsageError{fillText(text::takesOneAtMost, {command_.name, what})};
     }
     if (operands_.empty()) return std::nullopt;
     return operands_[0];
@@ -148,11 +149,11 @@ int Invocation::deliver(std::string_view bytes, Output kind, std::span<const Fil
         int status = 0;
         for (const FileWrite& file : alongside) {
             if (holds(file.path, file.bytes)) continue;
-            printDiagnostic(err_, file.path + " is out of date");
+            printDiagnostic(err_, fillText(text::outOfDate, {file.path}));
             status = 1;
         }
         if (!holds(*check, bytes)) {
-            printDiagnostic(err_, *check + " is out of date");
+            printDiagnostic(err_, fillText(text::outOfDate, {*check}));
             status = 1;
         }
         return status;
@@ -166,8 +167,7 @@ int Invocation::deliver(std::string_view bytes, Output kind, std::span<const Fil
         return 0;
     }
     if (kind == Output::binary && ::isatty(::fileno(out_)) == 1) {
-        throw UsageError{std::string(command_.name) +
-                         " writes binary output, not to a terminal: give -o FILE or redirect it"};
+        throw UsageError{fillText(text::binaryToTerminal, {command_.name})};
     }
     refuseInputs(files);
     if (!files.empty()) writeFilesAtomic(files, Durability::unsynced, &signalSafeSaves);
@@ -191,18 +191,19 @@ void Invocation::refuseInputs(std::span<const FileWrite> outputs) const {
         if (::stat(output.path.c_str(), &st) != 0) continue;
         for (const Input& input : inputs_) {
             if (input.device == st.st_dev && input.inode == st.st_ino)
-                throw Error(output.path + " is the input file " + inputName(input.path) +
-                            "; nothing written");
+                throw Error(fillText(text::outputIsInput, {output.path, inputName(input.path)}));
         }
     }
 }
 
-std::string inputName(const std::string& path) { return path == "-" ? "<stdin>" : path; }
+std::string inputName(const std::string& path) {
+    return path == "-" ? std::string(text::standardInput) : path;
+}
 
 void Invocation::warn(std::string_view text) {
     if (has(strictOption)) throw Error(std::string(text));
     ++warnings_;
-    printDiagnostic(err_, "warning: " + std::string(text));
+    printDiagnostic(err_, fillText(text::warningPrefix, {text}));
 }
 
 void Invocation::note(std::string_view text) { printDiagnostic(err_, text); }

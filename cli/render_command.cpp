@@ -2,6 +2,7 @@
 // tuilage-asm render: the level picture, drawn as the editor draws it, as a PNG file.
 #include "cli/commands.h"
 #include "cli/inputs.h"
+#include "cli/texts.h"
 #include "level/level_picture.h"
 #include "picture/png_writer.h"
 
@@ -12,7 +13,7 @@ constexpr Option options[] = {outOption, sheetOption};
 
 int run(Invocation& invocation) {
     const std::string& path = invocation.oneOperand("LEVEL");
-    if (!invocation.has(outOption)) throw UsageError{"render needs -o OUT.png"};
+    if (!invocation.has(outOption)) throw UsageError{fillText(text::needsOutput, {"render", "OUT.png"})};
     const LineList lines = readLevelText(invocation, path);
     const Bitmap sheet = loadSheet(invocation, invocation.value(sheetOption));
     const CellDrawer drawer(sheet);

@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "cli/inputs.h"
 #include "cli/listing_options.h"
+#include "cli/texts.h"
 #include "listing/listings.h"
 #include "picture/picture.h"
 
@@ -15,18 +16,20 @@ constexpr Option options[] = {outOption,   checkOption,  crlfOption,  syntaxOpti
 
 // "columns 128 to 199", "row 90".
 std::string span(std::string_view what, int first, int last) {
-    if (first == last) return std::string(what) + " " + std::to_string(first);
-    return std::string(what) + "s " + std::to_string(first) + " to " + std::to_string(last);
+    if (first == last) return fillText(text::oneSheetLine, {what, std::to_string(first)});
+    return fillText(text::sheetLines, {what, std::to_string(first), std::to_string(last)});
 }
 
 // Past the sheet's 128 x 128 the picture is dropped; short of it, white.
 void warnAboutSize(Invocation& invocation, const std::string& path, const Bitmap& sheet) {
     const int width = sheet.width(), height = sheet.height();
     if (width == sheetPixels && height == sheetPixels) return;
-    std::string what = path + ": sheet of " + std::to_string(width) + " x " + std::to_string(height) +
-                       " pixels, not 128 x 128: ";
+    const auto warn = [&](std::string_view what) {
+        invocation.warn(
+            fillText(text::sheetNotSheetSize, {path, std::to_string(width), std::to_string(height), what}));
+    };
     if (sheet.empty()) {
-        invocation.warn(what + "every tile is white");
+        warn(text::everyTileWhite);
         return;
     }
     std::vector<std::string> dropped, white;
@@ -34,13 +37,18 @@ void warnAboutSize(Invocation& invocation, const std::string& path, const Bitmap
     if (height > sheetPixels) dropped.push_back(span("row", sheetPixels, height - 1));
     if (width < sheetPixels) white.push_back(span("column", width, sheetPixels - 1));
     if (height < sheetPixels) white.push_back(span("row", height, sheetPixels - 1));
-    const auto joined = [](const std::vector<std::string>& parts) {
-        return parts.size() == 2 ? parts[0] + " and " + parts[1] : parts[0];
+    const auto joined = [](std::string_view pattern, const std::vector<std::string>& parts) {
+        if (parts.empty()) return std::string();
+        return fillText(pattern,
+                        {parts.size() == 2 ? fillText(text::twoParts, {parts[0], parts[1]}) : parts[0]});
     };
-    if (!dropped.empty()) what += joined(dropped) + " dropped";
-    if (!dropped.empty() && !white.empty()) what += "; ";
-    if (!white.empty()) what += joined(white) + " read as white";
-    invocation.warn(what);
+    const std::string droppedText = joined(text::partsDropped, dropped);
+    const std::string whiteText = joined(text::partsWhite, white);
+    if (droppedText.empty() || whiteText.empty()) {
+        warn(droppedText + whiteText);
+    } else {
+        warn(fillText(text::droppedAndWhite, {droppedText, whiteText}));
+    }
 }
 
 Bitmap readSheet(Invocation& invocation, const std::optional<std::string>& path) {
@@ -48,8 +56,9 @@ Bitmap readSheet(Invocation& invocation, const std::optional<std::string>& path)
     Picture picture = loadSheetPicture(invocation, *path);
     if (picture.kind() != PictureKind::bitmap) {
         // Used as a bitmap, such a picture is an empty one.
-        invocation.warn(*path + ": " + (picture.kind() == PictureKind::icon ? "an icon" : "a metafile") +
-                        " is read as an empty sheet, as the editor reads it: every tile is white");
+        invocation.warn(fillText(
+            picture.kind() == PictureKind::icon ? text::iconAsEmptySheet : text::metafileAsEmptySheet,
+            {*path}));
         return std::move(picture.asBitmap());
     }
     Bitmap sheet = std::move(picture.asBitmap());

@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/inputs.h"
+#include "cli/texts.h"
 #include "files/file_io.h"
 #include "formats/tiled/tiled_map.h"
 #include "picture/png_writer.h"
@@ -42,7 +43,7 @@ Bitmap tilesetImage(const Bitmap& sheet) {
 int run(Invocation& invocation) {
     const std::string& levelPath = invocation.oneOperand("LEVEL");
     const std::optional<std::string> mapPath = invocation.value(outOption);
-    if (!mapPath) throw UsageError{"tmx needs -o MAP.tmx"};
+    if (!mapPath) throw UsageError{fillText(text::needsOutput, {"tmx", "MAP.tmx"})};
     const std::optional<std::string> sheetPath = invocation.value(sheetOption);
     const std::string imagePath = tilesetImagePath(*mapPath);
 

@@ -3,9 +3,11 @@
 // of a sheet that draws it, or the picture's distinct cells made a new sheet.
 #include "cli/commands.h"
 #include "cli/inputs.h"
+#include "cli/texts.h"
 #include "files/file_io.h"
 #include "level/picture_cells.h"
 #include "listing/readers.h"
+#include "listing/texts.h"
 #include "picture/picture.h"
 #include "picture/png_writer.h"
 #include "platform/error.h"
@@ -21,21 +23,22 @@ constexpr Option options[] = {outOption, sheetOption, sheetOutOption, strictOpti
 // The picture's own pixels, an icon's largest image included; over the pixel caps refused.
 Bitmap readPicture(Invocation& invocation, const std::string& path) {
     Picture picture = loadSheetPicture(invocation, path);
-    if (picture.kind() == PictureKind::metafile) throw Error(path + ": a metafile has no pixels to read");
+    if (picture.kind() == PictureKind::metafile) throw Error(fillText(text::metafileHasNoPixels, {path}));
     const Bitmap& pixels = picture.shown();
     if (pixels.width() != levelWidthPixels || pixels.height() != levelHeightPixels) {
-        throw Error(path + ": picture of " + std::to_string(pixels.width()) + " x " +
-                    std::to_string(pixels.height()) + " pixels, not 512 x 256");
+        throw Error(fillText(text::notLevelPictureSize,
+                             {path, std::to_string(pixels.width()), std::to_string(pixels.height())}));
     }
     return pixels;
 }
 
-// "cell (12, 5) matches no tile", "cell (12, 5) and 37 others match no tile".
-std::string unmatchedText(const std::vector<std::pair<int, int>>& unmatched) {
-    const auto [column, row] = unmatched.front();
-    std::string text = "cell (" + std::to_string(column) + ", " + std::to_string(row) + ")";
-    if (unmatched.size() == 1) return text + " matches no tile";
-    return text + " and " + std::to_string(unmatched.size() - 1) + " others match no tile";
+// "cell (12, 5) matches no tile of SHEET", "cell (12, 5) and 37 others match no tile of SHEET".
+std::string unmatchedText(const std::string& path, const std::vector<std::pair<int, int>>& unmatched,
+                          std::string_view sheet) {
+    const std::string column = std::to_string(unmatched.front().first);
+    const std::string row = std::to_string(unmatched.front().second);
+    if (unmatched.size() == 1) return fillText(text::cellMatchesNoTile, {path, column, row, sheet});
+    return fillText(text::cellsMatchNoTile, {path, column, row, std::to_string(unmatched.size() - 1), sheet});
 }
 
 std::string_view asText(const std::vector<std::uint8_t>& bytes) {
@@ -45,12 +48,12 @@ std::string_view asText(const std::vector<std::uint8_t>& bytes) {
 int run(Invocation& invocation) {
     const std::string& path = invocation.oneOperand("PICTURE");
     const std::optional<std::string> out = invocation.value(outOption);
-    if (!out) throw UsageError{"unrender needs -o LEVEL.txt"};
+    if (!out) throw UsageError{fillText(text::needsOutput, {"unrender", "LEVEL.txt"})};
     const std::optional<std::string> sheetPath = invocation.value(sheetOption);
     const std::optional<std::string> sheetOut = invocation.value(sheetOutOption);
-    if (sheetPath && sheetOut) throw UsageError{"--sheet and --sheet-out exclude each other"};
+    if (sheetPath && sheetOut) throw UsageError{std::string(text::sheetAndSheetOut)};
     // Other names of one file are refused when both are written, as any two outputs of one file are.
-    if (sheetOut && *sheetOut == *out) throw UsageError{"-o and --sheet-out name one file"};
+    if (sheetOut && *sheetOut == *out) throw UsageError{std::string(text::outIsSheetOut)};
 
     const Bitmap picture = readPicture(invocation, path);
     warnAboutColours(invocation, path, picture, levelWidthPixels, levelHeightPixels);
@@ -60,8 +63,7 @@ int run(Invocation& invocation) {
         const Bitmap sheet = loadSheet(invocation, sheetPath);
         const MatchedCells matched = matchCells(cells, tileLooks(CellDrawer(sheet)));
         if (!matched.unmatched.empty()) {
-            throw Error(path + ": " + unmatchedText(matched.unmatched) + " of " +
-                        (sheetPath ? *sheetPath : std::string("the built-in sheet")));
+            throw Error(unmatchedText(path, matched.unmatched, sheetPath ? *sheetPath : text::builtInSheet));
         }
         return invocation.deliver(levelFileText(matched.map));
     }
@@ -69,9 +71,8 @@ int run(Invocation& invocation) {
     const CollectedCells collected = collectCells(cells);
     if (collected.tiles.size() > 256) {
         const std::size_t distinct = collected.tiles.size() - (collected.blankSeen ? 0 : 1);
-        throw Error(path + ": " + std::to_string(distinct) + " distinct cells" +
-                    (collected.blankSeen ? "" : " and the blank tile 0") +
-                    ", more than the 256 tiles of a sheet");
+        throw Error(fillText(collected.blankSeen ? text::tooManyDistinctCells : text::tooManyCellsWithBlank,
+                             {path, std::to_string(distinct)}));
     }
     const std::vector<std::uint8_t> png = encodePng(patternSheet(collected.tiles));
     // Both or neither, the level taking its place last.

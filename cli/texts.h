@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The command-line tool's own texts: usage errors, errors, warnings and notes;
+// each "%s" is filled in order by fillText.
+#pragma once
+
+#include <string_view>
+
+#include "platform/fill_text.h"
+
+namespace tuilage::text {
+
+// The help's last lines.
+inline constexpr std::string_view helpClosing =
+    "\nErrors go to standard error with exit status 1; usage errors exit with 2.\n";
+
+// Usage errors (exit status 2, the usage after them).
+inline constexpr std::string_view missingCommand = "missing command";
+inline constexpr std::string_view unknownCommand = "unknown command %s";
+inline constexpr std::string_view unknownOption = "unknown option %s";
+inline constexpr std::string_view optionOfAnother = "%s has no %s";
+inline constexpr std::string_view needsValue = "%s needs a value";
+inline constexpr std::string_view outAndCheck = "-o and --check exclude each other";
+inline constexpr std::string_view needsOne = "%s needs one %s";
+inline constexpr std::string_view takesOneAtMost = "%s takes one %s at most";
+inline constexpr std::string_view needsOutput = "%s needs -o %s";
+inline constexpr std::string_view binaryToTerminal =
+    "%s writes binary output, not to a terminal: give -o FILE or redirect it";
+inline constexpr std::string_view unknownFormat = "unknown format %s (text or bin)";
+inline constexpr std::string_view unknownLevelFormat = "unknown format %s (text, bin, rle or rle-bin)";
+inline constexpr std::string_view noEffectOnBinary = "%s has no effect on -f %s";
+inline constexpr std::string_view unknownSyntax = "unknown syntax %s (%s)";
+inline constexpr std::string_view labelNotASymbol = "--label '%s' is not a symbol %s takes";
+inline constexpr std::string_view fromLabelEmpty = "--from-label needs a label's name";
+inline constexpr std::string_view statsNeedsRle = "--stats needs -f rle or -f rle-bin";
+inline constexpr std::string_view levelsFormat = "levels writes -f text or -f rle, not %s";
+inline constexpr std::string_view levelsNeedLevel = "levels needs one LEVEL at least";
+inline constexpr std::string_view levelsNeedLabel = "levels needs --label NAME, the table's label";
+inline constexpr std::string_view levelsStdinOnce = "levels reads standard input (\"-\") once at most";
+inline constexpr std::string_view levelLabelNotASymbol = "level label '%s' is not a symbol %s takes";
+inline constexpr std::string_view sheetAndSheetOut = "--sheet and --sheet-out exclude each other";
+inline constexpr std::string_view outIsSheetOut = "-o and --sheet-out name one file";
+
+// Where the output goes.
+inline constexpr std::string_view outOfDate = "%s is out of date";
+inline constexpr std::string_view outputIsInput = "%s is the input file %s; nothing written";
+inline constexpr std::string_view standardInput = "<stdin>";
+inline constexpr std::string_view warningPrefix = "warning: %s";
+
+// Reading pictures.
+inline constexpr std::string_view pictureOverCap = "%s: picture of %s × %s pixels is over the cap of %s";
+inline constexpr std::string_view pictureOverSideCap = "%s: picture of %s × %s pixels is over the cap of %s a side";
+inline constexpr std::string_view oneOtherColour = "%s: 1 pixel of another colour read as white (at %s, %s: %s)";
+inline constexpr std::string_view otherColours =
+    "%s: %s pixels of other colours read as white (first at %s, %s: %s)";
+inline constexpr std::string_view sheetNotSheetSize = "%s: sheet of %s x %s pixels, not 128 x 128: %s";
+inline constexpr std::string_view everyTileWhite = "every tile is white";
+inline constexpr std::string_view oneSheetLine = "%s %s";           // "row 90"
+inline constexpr std::string_view sheetLines = "%ss %s to %s";      // "columns 128 to 199"
+inline constexpr std::string_view twoParts = "%s and %s";           // "columns ... and rows ..."
+inline constexpr std::string_view partsDropped = "%s dropped";
+inline constexpr std::string_view partsWhite = "%s read as white";
+inline constexpr std::string_view droppedAndWhite = "%s; %s";
+inline constexpr std::string_view iconAsEmptySheet =
+    "%s: an icon is read as an empty sheet, as the editor reads it: every tile is white";
+inline constexpr std::string_view metafileAsEmptySheet =
+    "%s: a metafile is read as an empty sheet, as the editor reads it: every tile is white";
+inline constexpr std::string_view metafileHasNoPixels = "%s: a metafile has no pixels to read";
+inline constexpr std::string_view notLevelPictureSize = "%s: picture of %s x %s pixels, not 512 x 256";
+inline constexpr std::string_view cellMatchesNoTile = "%s: cell (%s, %s) matches no tile of %s";
+inline constexpr std::string_view cellsMatchNoTile = "%s: cell (%s, %s) and %s others match no tile of %s";
+inline constexpr std::string_view tooManyDistinctCells = "%s: %s distinct cells, more than the 256 tiles of a sheet";
+inline constexpr std::string_view tooManyCellsWithBlank =
+    "%s: %s distinct cells and the blank tile 0, more than the 256 tiles of a sheet";
+
+// Levels.
+inline constexpr std::string_view cellAtLine = "%s:%s: %s";
+inline constexpr std::string_view moreCellsOutside = "%s: %s more cells outside 0 to 255";
+inline constexpr std::string_view rleStats = "%s: %s bytes, run-length %s (%s), in place in a buffer of %s";
+
+}  // namespace tuilage::text
