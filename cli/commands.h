@@ -33,9 +33,10 @@ extern const Command tmxCommand;
 extern const Command fromtmxCommand;
 extern const Command untilesCommand;
 extern const Command unlevelCommand;
+extern const Command sheetCommand;
 
-inline constexpr const Command* commandTable[] = {&levelCommand,   &levelsCommand,   &tilesCommand,
-                                                  &renderCommand,  &unrenderCommand, &tmxCommand,
-                                                  &fromtmxCommand, &untilesCommand,  &unlevelCommand};
+inline constexpr const Command* commandTable[] = {
+    &levelCommand, &levelsCommand,  &tilesCommand,   &renderCommand,  &unrenderCommand,
+    &tmxCommand,   &fromtmxCommand, &untilesCommand, &unlevelCommand, &sheetCommand};
 
 }  // namespace tuilage

@@ -51,8 +51,35 @@ void warnAboutSize(Invocation& invocation, const std::string& path, const Bitmap
     }
 }
 
+// The built-in sheet's coloured pixels, named by tile: where a game's tiles
+// differ from what the editor and render draw.
+void warnAboutBuiltInColours(Invocation& invocation, const Bitmap& sheet) {
+    long count = 0;
+    std::string tiles;
+    for (int tile = 0; tile < sheetTiles * sheetTiles; ++tile) {
+        const int left = tile % sheetTiles * tileSize, top = tile / sheetTiles * tileSize;
+        long inTile = 0;
+        for (int y = top; y < top + tileSize; ++y) {
+            for (int x = left; x < left + tileSize; ++x) {
+                const Rgb pixel = sheet.readPixel(x, y);
+                if (pixel != clBlack && pixel != clWhite) ++inTile;
+            }
+        }
+        if (inTile == 0) continue;
+        count += inTile;
+        tiles += (tiles.empty() ? "" : ", ") + std::to_string(tile);
+    }
+    if (count == 0) return;
+    invocation.warn("built-in sheet: " + std::to_string(count) +
+                    " pixels of other colours read as white, in tiles " + tiles);
+}
+
 Bitmap readSheet(Invocation& invocation, const std::optional<std::string>& path) {
-    if (!path) return loadSheet(invocation, path);
+    if (!path) {
+        Bitmap sheet = loadSheet(invocation, path);
+        warnAboutBuiltInColours(invocation, sheet);
+        return sheet;
+    }
     Picture picture = loadSheetPicture(invocation, *path);
     if (picture.kind() != PictureKind::bitmap) {
         // Used as a bitmap, such a picture is an empty one.

@@ -227,7 +227,10 @@ TEST(Output, BinaryIsNotWrittenToATerminal) {
     ScratchDir dir;
     const std::string listing = dir / "tiles.asm";
     ASSERT_EQ(runAsm({"tiles", "-o", listing}).exitCode, 0);
-    const std::vector<std::vector<std::string>> binary = {{"tiles", "-f", "bin"},
+    // A sheet in black and white alone, so that nothing is warned before the refusal.
+    const std::string sheet = dir / "sheet.png";
+    ASSERT_EQ(runAsm({"sheet", "--as-listed", "-o", sheet}).exitCode, 0);
+    const std::vector<std::vector<std::string>> binary = {{"tiles", sheet, "-f", "bin"},
                                                           {"level", goodLevel, "-f", "bin"},
                                                           {"level", goodLevel, "-f", "rle-bin"},
                                                           {"untiles", listing}};
@@ -340,6 +343,10 @@ TEST(Output, CrlfEndsEveryLineWithCrLf) {
 TEST(Check, ExitZeroOnlyWhenFileHoldsExactlyTheOutput) {
     ScratchDir dir;
     const std::string levelLf = readBytes(goodListing);
+    // The built-in sheet as its listing holds it: the same listing, and no warning.
+    ScratchDir sheetDir;
+    const std::string sheet = sheetDir / "sheet.png";
+    ASSERT_EQ(runAsm({"sheet", "--as-listed", "-o", sheet}).exitCode, 0);
     const RunResult tiles = runAsm({"tiles"});
     ASSERT_EQ(tiles.exitCode, 0) << tiles;
     const std::string tilesLf = tiles.out;
@@ -364,10 +371,10 @@ TEST(Check, ExitZeroOnlyWhenFileHoldsExactlyTheOutput) {
         {"level crlf expected", {"level", goodLevel, "--crlf"}, levelLf, false},
         {"level lf expected", {"level", goodLevel}, crlf(levelLf), false},
         {"level empty file", {"level", goodLevel}, "", false},
-        {"tiles fresh", {"tiles"}, tilesLf, true},
-        {"tiles crlf fresh", {"tiles", "--crlf"}, crlf(tilesLf), true},
-        {"tiles one pixel changed", {"tiles"}, tilesChanged, false},
-        {"tiles level listing", {"tiles"}, levelLf, false},
+        {"tiles fresh", {"tiles", sheet}, tilesLf, true},
+        {"tiles crlf fresh", {"tiles", sheet, "--crlf"}, crlf(tilesLf), true},
+        {"tiles one pixel changed", {"tiles", sheet}, tilesChanged, false},
+        {"tiles level listing", {"tiles", sheet}, levelLf, false},
     };
     for (const auto& c : table) {
         const std::string file = dir / "check.asm";

@@ -77,13 +77,67 @@ TEST(Tiles, WithoutSheetListsTheBuiltInSheet) {
     ASSERT_EQ(sheet.height(), 128);
     const RunResult r = runAsm({"tiles"});
     EXPECT_EQ(r.exitCode, 0) << r;
-    EXPECT_EQ(r.err, "");
+    // Its coloured pixels (red) are white in the listing: warned once, by tile.
+    long coloured = 0;
+    std::string tiles;
+    for (int tile = 0; tile < 256; ++tile) {
+        long inTile = 0;
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const Rgb pixel = sheet.readPixel(tile % 16 * 8 + x, tile / 16 * 8 + y);
+                inTile += pixel != clBlack && pixel != clWhite;
+            }
+        }
+        if (inTile > 0) tiles += (tiles.empty() ? "" : ", ") + std::to_string(tile);
+        coloured += inTile;
+    }
+    ASSERT_GT(coloured, 0);
+    const std::string warning = "built-in sheet: " + std::to_string(coloured) +
+                                " pixels of other colours read as white, in tiles " + tiles;
+    EXPECT_EQ(r.err, "tuilage-asm: warning: " + warning + "\n");
     EXPECT_TRUE(r.out == expectedTileListing([&](int x, int y) { return sheet.readPixel(x, y); }));
+    const RunResult strict = runAsm({"tiles", "--strict"});
+    EXPECT_EQ(strict.exitCode, 1) << strict;
+    EXPECT_EQ(strict.out, "");
+    EXPECT_EQ(strict.err, "tuilage-asm: " + warning + ".\n");
     // Tile 0 is blank (a fresh level is all tile 0); the sheet holds some artwork.
     const std::size_t firstBlock = 7 + 8 * 19;
     EXPECT_EQ(r.out.substr(0, firstBlock),
               expectedTileListing([](int, int) { return clWhite; }).substr(0, firstBlock));
     EXPECT_NE(r.out.find('1'), std::string::npos);
+}
+
+// The built-in sheet as a picture: as it is, and as its listing holds it,
+// which lists the same bytes without a warning.
+TEST(Sheet, WritesTheBuiltInSheetAsItIsOrAsListed) {
+    const Bitmap sheet = decodeBmp(defaultSheetBmp());
+    ScratchDir dir;
+    const RunResult plain = runAsm({"sheet", "-o", dir / "sheet.png"});
+    EXPECT_EQ(plain.exitCode, 0) << plain;
+    EXPECT_EQ(plain.err, "");
+    EXPECT_TRUE(decodePng(readByteVector(dir / "sheet.png")) == sheet);
+
+    const RunResult listed = runAsm({"sheet", "--as-listed", "-o", dir / "listed.png"});
+    EXPECT_EQ(listed.exitCode, 0) << listed;
+    const Bitmap asListed = decodePng(readByteVector(dir / "listed.png"));
+    ASSERT_EQ(asListed.width(), 128);
+    ASSERT_EQ(asListed.height(), 128);
+    int differ = 0;
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            const Rgb want = sheet.readPixel(x, y) == clBlack ? clBlack : clWhite;
+            differ += asListed.readPixel(x, y) != want;
+        }
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_NE(asListed, sheet) << "the built-in sheet's red pixels are white as listed";
+    const RunResult fromPicture = runAsm({"tiles", dir / "listed.png"});
+    EXPECT_EQ(fromPicture.err, "");
+    EXPECT_TRUE(fromPicture.out == runAsm({"tiles"}).out);
+
+    const RunResult operand = runAsm({"sheet", dir / "sheet.png"});
+    EXPECT_EQ(operand.exitCode, 2) << operand;
+    EXPECT_EQ(operand.err.rfind("tuilage-asm: sheet takes no operand\n", 0), 0u) << operand.err;
 }
 
 TEST(Tiles, PictureErrors) {
