@@ -48,15 +48,17 @@ inline constexpr std::string_view warningPrefix = "warning: %s";
 
 // Reading pictures.
 inline constexpr std::string_view pictureOverCap = "%s: picture of %s × %s pixels is over the cap of %s";
-inline constexpr std::string_view pictureOverSideCap = "%s: picture of %s × %s pixels is over the cap of %s a side";
-inline constexpr std::string_view oneOtherColour = "%s: 1 pixel of another colour read as white (at %s, %s: %s)";
+inline constexpr std::string_view pictureOverSideCap =
+    "%s: picture of %s × %s pixels is over the cap of %s a side";
+inline constexpr std::string_view oneOtherColour =
+    "%s: 1 pixel of another colour read as white (at %s, %s: %s)";
 inline constexpr std::string_view otherColours =
     "%s: %s pixels of other colours read as white (first at %s, %s: %s)";
 inline constexpr std::string_view sheetNotSheetSize = "%s: sheet of %s x %s pixels, not 128 x 128: %s";
 inline constexpr std::string_view everyTileWhite = "every tile is white";
-inline constexpr std::string_view oneSheetLine = "%s %s";           // "row 90"
-inline constexpr std::string_view sheetLines = "%ss %s to %s";      // "columns 128 to 199"
-inline constexpr std::string_view twoParts = "%s and %s";           // "columns ... and rows ..."
+inline constexpr std::string_view oneSheetLine = "%s %s";       // "row 90"
+inline constexpr std::string_view sheetLines = "%ss %s to %s";  // "columns 128 to 199"
+inline constexpr std::string_view twoParts = "%s and %s";       // "columns ... and rows ..."
 inline constexpr std::string_view partsDropped = "%s dropped";
 inline constexpr std::string_view partsWhite = "%s read as white";
 inline constexpr std::string_view droppedAndWhite = "%s; %s";
@@ -68,7 +70,8 @@ inline constexpr std::string_view metafileHasNoPixels = "%s: a metafile has no p
 inline constexpr std::string_view notLevelPictureSize = "%s: picture of %s x %s pixels, not 512 x 256";
 inline constexpr std::string_view cellMatchesNoTile = "%s: cell (%s, %s) matches no tile of %s";
 inline constexpr std::string_view cellsMatchNoTile = "%s: cell (%s, %s) and %s others match no tile of %s";
-inline constexpr std::string_view tooManyDistinctCells = "%s: %s distinct cells, more than the 256 tiles of a sheet";
+inline constexpr std::string_view tooManyDistinctCells =
+    "%s: %s distinct cells, more than the 256 tiles of a sheet";
 inline constexpr std::string_view tooManyCellsWithBlank =
     "%s: %s distinct cells and the blank tile 0, more than the 256 tiles of a sheet";
 

@@ -40,18 +40,12 @@ constexpr std::string_view noDataDirectives[] = {
 constexpr std::string_view endDirectives[] = {"end", ".end"};
 // Only sdas (and the other ASxxxx assemblers) has these.
 constexpr std::string_view sdasDirectives[] = {".area", ".module", ".optsdcc"};
-// What a plain name in the first column never is, so that it stays an
-// instruction or a directive: the Z80's mnemonics and the directives that
-// give bytes or change how the rest is read, which a reader refuses.
+// What a plain name in the first column never is besides a mnemonic, so that
+// it stays a directive: those that give bytes or change how the rest is
+// read, which a reader refuses.
 constexpr std::string_view reservedWords[] = {
-    "adc",  "add",  "and",    "bit",   "call", "ccf",   "cp",     "cpd",  "cpdr",   "cpi",   "cpir",  "cpl",
-    "daa",  "dec",  "di",     "djnz",  "ei",   "ex",    "exx",    "halt", "im",     "in",    "inc",   "ind",
-    "indr", "ini",  "inir",   "jp",    "jr",   "ld",    "ldd",    "lddr", "ldi",    "ldir",  "neg",   "nop",
-    "or",   "otdr", "otir",   "out",   "outd", "outi",  "pop",    "push", "res",    "ret",   "reti",  "retn",
-    "rl",   "rla",  "rlc",    "rlca",  "rld",  "rr",    "rra",    "rrc",  "rrca",   "rrd",   "rst",   "sbc",
-    "scf",  "set",  "sla",    "sll",   "sra",  "srl",   "sub",    "xor",  "dw",     "defw",  "ds",    "defs",
-    "dm",   "defm", "incbin", "align", "if",   "ifdef", "ifndef", "else", "elseif", "endif", "macro", "endm",
-    "rept", "endr", "irp",    "proc",  "endp", "radix", "defg",   "defh",
+    "dw",     "defw",  "ds",    "defs", "dm",   "defm", "incbin", "align", "if",   "ifdef", "ifndef", "else",
+    "elseif", "endif", "macro", "endm", "rept", "endr", "irp",    "proc",  "endp", "radix", "defg",   "defh",
 };
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -92,7 +86,7 @@ bool isPlainName(std::string_view word) {
         return false;
     return std::all_of(word.begin(), word.end(), isSymbolChar) && !isOneOf(word, dataDirectives) &&
            !isOneOf(word, definitions) && !isOneOf(word, noDataDirectives) && !isOneOf(word, endDirectives) &&
-           !isOneOf(word, reservedWords);
+           !isOneOf(word, z80Mnemonics) && !isOneOf(word, reservedWords);
 }
 
 bool isAllDigits(std::string_view s) {

@@ -50,7 +50,7 @@ extern const DataForm cArrayForm;
 struct SymbolRules {
     std::string_view first;  // the characters it may start with besides letters and "_"
     std::string_view rest;   // the characters it may hold besides letters, digits and "_"
-    std::array<std::span<const std::string_view>, 2> reserved;  // words it may not be
+    std::array<std::span<const std::string_view>, 3> reserved;  // words it may not be
     bool anyCase = true;             // a reserved word in any letter case ("LD" is "ld")
     std::string_view reservedStart;  // what it may not start with; empty: anything allowed
 };
@@ -101,19 +101,23 @@ inline constexpr std::string_view z80RegisterWords[] = {
     "pc", "ix", "iy", "ixh", "ixl", "iyh", "iyl", "nz", "z", "nc", "po", "pe", "p",  "m",
 };
 
-// pasmo reserves its mnemonics, directives and operator words as well.
+// The Z80's mnemonics, the undocumented sll among them.
+inline constexpr std::string_view z80Mnemonics[] = {
+    "adc",  "add",  "and",  "bit",  "call", "ccf",  "cp",  "cpd",  "cpdr", "cpi",  "cpir", "cpl",
+    "daa",  "dec",  "di",   "djnz", "ei",   "ex",   "exx", "halt", "im",   "in",   "inc",  "ind",
+    "indr", "ini",  "inir", "jp",   "jr",   "ld",   "ldd", "lddr", "ldi",  "ldir", "neg",  "nop",
+    "or",   "otdr", "otir", "out",  "outd", "outi", "pop", "push", "res",  "ret",  "reti", "retn",
+    "rl",   "rla",  "rlc",  "rlca", "rld",  "rr",   "rra", "rrc",  "rrca", "rrd",  "rst",  "sbc",
+    "scf",  "set",  "sla",  "sll",  "sra",  "srl",  "sub", "xor",
+};
+
+// pasmo reserves its mnemonics, and its directives and operator words as well.
 inline constexpr std::string_view pasmoWords[] = {
-    "adc",    "add",  "and",   "bit",    "call",     "ccf",    "cp",   "cpd",  "cpdr",  "cpi",
-    "cpir",   "cpl",  "daa",   "dec",    "di",       "djnz",   "ei",   "ex",   "exx",   "halt",
-    "im",     "in",   "inc",   "ind",    "indr",     "ini",    "inir", "jp",   "jr",    "ld",
-    "ldd",    "lddr", "ldi",   "ldir",   "neg",      "nop",    "or",   "otdr", "otir",  "out",
-    "outd",   "outi", "pop",   "push",   "res",      "ret",    "reti", "retn", "rl",    "rla",
-    "rlc",    "rlca", "rld",   "rr",     "rra",      "rrc",    "rrca", "rrd",  "rst",   "sbc",
-    "scf",    "set",  "sla",   "sll",    "sra",      "srl",    "sub",  "xor",  "org",   "equ",
-    "defl",   "db",   "defb",  "defm",   "dw",       "defw",   "ds",   "defs", "end",   "include",
-    "incbin", "if",   "else",  "endif",  "macro",    "endm",   "rept", "irp",  "local", "public",
-    "proc",   "endp", "exitm", ".error", ".warning", ".shift", "not",  "mod",  "shl",   "shr",
-    "eq",     "ne",   "lt",    "le",     "gt",       "ge",     "high", "low",  "nul",   "defined",
+    "org",    "equ", "defl",    "db",     "defb", "defm",    "dw",    "defw",   "ds",
+    "defs",   "end", "include", "incbin", "if",   "else",    "endif", "macro",  "endm",
+    "rept",   "irp", "local",   "public", "proc", "endp",    "exitm", ".error", ".warning",
+    ".shift", "not", "mod",     "shl",    "shr",  "eq",      "ne",    "lt",     "le",
+    "gt",     "ge",  "high",    "low",    "nul",  "defined",
 };
 
 // C's keywords up to C23, the common "asm", and "main", which names the
@@ -193,7 +197,7 @@ inline constexpr SyntaxRow syntaxTable[] = {
         .binaryPrefix = "%",
         .hexPrefix = "0x",
         .constantMiddle = ": equ ",
-        .symbols = {".?@", ".?@$", {z80RegisterWords, pasmoWords}, true, ""},
+        .symbols = {".?@", ".?@$", {z80RegisterWords, z80Mnemonics, pasmoWords}, true, ""},
         .decoderFile = "rle_decode_pasmo.asm",
         .tools = {"pasmo", {"pasmo --bin {source} {dir}/out.bin"}, "out.bin", false},
     },
