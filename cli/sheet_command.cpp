@@ -2,6 +2,7 @@
 // tuilage-asm sheet: the built-in sheet as a PNG picture, as it is or as the
 // tile listing holds it, to draw levels and sheets from.
 #include "cli/commands.h"
+#include "cli/texts.h"
 #include "picture/decoders.h"
 #include "picture/png_writer.h"
 #include "resources/embedded.h"
@@ -15,7 +16,7 @@ constexpr Option asListedOption{"--as-listed", "",
 constexpr Option options[] = {outOption, checkOption, asListedOption};
 
 int run(Invocation& invocation) {
-    if (!invocation.operands().empty()) throw UsageError{"sheet takes no operand"};
+    if (!invocation.operands().empty()) throw UsageError{fillText(text::takesNoOperand, {"sheet"})};
     Bitmap sheet = decodeBmp(defaultSheetBmp());
     if (invocation.has(asListedOption)) {
         for (int y = 0; y < sheet.height(); ++y) {

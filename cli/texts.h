@@ -21,6 +21,7 @@ inline constexpr std::string_view optionOfAnother = "%s has no %s";
 inline constexpr std::string_view needsValue = "%s needs a value";
 inline constexpr std::string_view outAndCheck = "-o and --check exclude each other";
 inline constexpr std::string_view needsOne = "%s needs one %s";
+inline constexpr std::string_view takesNoOperand = "%s takes no operand";
 inline constexpr std::string_view takesOneAtMost = "%s takes one %s at most";
 inline constexpr std::string_view needsOutput = "%s needs -o %s";
 inline constexpr std::string_view binaryToTerminal =
@@ -54,6 +55,8 @@ inline constexpr std::string_view oneOtherColour =
     "%s: 1 pixel of another colour read as white (at %s, %s: %s)";
 inline constexpr std::string_view otherColours =
     "%s: %s pixels of other colours read as white (first at %s, %s: %s)";
+inline constexpr std::string_view builtInOtherColours =
+    "built-in sheet: %s pixels of other colours read as white, in tiles %s";
 inline constexpr std::string_view sheetNotSheetSize = "%s: sheet of %s x %s pixels, not 128 x 128: %s";
 inline constexpr std::string_view everyTileWhite = "every tile is white";
 inline constexpr std::string_view oneSheetLine = "%s %s";       // "row 90"

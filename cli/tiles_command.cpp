@@ -70,8 +70,7 @@ void warnAboutBuiltInColours(Invocation& invocation, const Bitmap& sheet) {
         tiles += (tiles.empty() ? "" : ", ") + std::to_string(tile);
     }
     if (count == 0) return;
-    invocation.warn("built-in sheet: " + std::to_string(count) +
-                    " pixels of other colours read as white, in tiles " + tiles);
+    invocation.warn(fillText(text::builtInOtherColours, {std::to_string(count), tiles}));
 }
 
 Bitmap readSheet(Invocation& invocation, const std::optional<std::string>& path) {
