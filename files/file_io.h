@@ -35,8 +35,16 @@ ReadResult readFileCapped(const std::string& path, std::size_t maxBytes, std::ve
 ReadResult readRegularFileCapped(const std::string& path, std::size_t maxBytes,
                                  std::vector<std::uint8_t>& out);
 
-// Same for an already open descriptor (standard input), also a non-blocking one.
-ReadResult readDescriptorCapped(int fd, std::size_t maxBytes, std::vector<std::uint8_t>& out);
+// Whether a read waits for data a descriptor does not have yet: a pipe's
+// reader waits for its writer; a read of regular files alone never does, so
+// that a file that calls itself regular and gives nothing (a stalled network
+// or FUSE file, /proc/kmsg) is a read error at once instead of a frozen window.
+enum class Waiting { untilData, never };
+
+// Same for an already open descriptor (standard input), also a non-blocking
+// one: with Waiting::never a read that would block gives cannotOpen.
+ReadResult readDescriptorCapped(int fd, std::size_t maxBytes, std::vector<std::uint8_t>& out,
+                                Waiting waiting = Waiting::untilData);
 
 // A file opened for reading by path, with its kind and (for a regular file)
 // its size when opened; closed with the object.

@@ -17,7 +17,8 @@ namespace tuilage {
 
 using detail::waitFor;
 
-ReadResult readDescriptorCapped(int fd, std::size_t maxBytes, std::vector<std::uint8_t>& out) {
+ReadResult readDescriptorCapped(int fd, std::size_t maxBytes, std::vector<std::uint8_t>& out,
+                                Waiting waiting) {
     std::vector<std::uint8_t> data;
     const std::size_t limit = maxBytes + 1;  // one byte more tells a file that is too large
     std::size_t chunk = 64 * 1024;
@@ -37,7 +38,10 @@ ReadResult readDescriptorCapped(int fd, std::size_t maxBytes, std::vector<std::u
             data.resize(at);
             if (errno == EINTR) continue;
             // A non-blocking descriptor (shared with whoever made it so) is waited on, not changed.
-            if ((errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, POLLIN)) continue;
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) && waiting == Waiting::untilData &&
+                waitFor(fd, POLLIN)) {
+                continue;
+            }
             return ReadResult::cannotOpen;
         }
         data.resize(at + static_cast<std::size_t>(n));
@@ -89,7 +93,9 @@ ReadResult readFileCapped(const std::string& path, std::size_t maxBytes, std::ve
     InputFile file;
     if (const ReadResult opened = openInputFile(path, kinds, file); opened != ReadResult::ok) return opened;
     if (file.regular() && file.size() > maxBytes) return ReadResult::tooLarge;
-    return readDescriptorCapped(file.fd(), maxBytes, out);
+    // Opened without blocking, such a file is read without waiting too.
+    return readDescriptorCapped(file.fd(), maxBytes, out,
+                                kinds == FileKinds::regularOnly ? Waiting::never : Waiting::untilData);
 }
 
 ReadResult readRegularFileCapped(const std::string& path, std::size_t maxBytes,
