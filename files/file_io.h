@@ -126,8 +126,12 @@ struct SaveHooks {
 //   complete temporary file of that folder: unnamed where the file system
 //   allows it, then linked as .NAME.tuilage-new.tmp and renamed over NAME at
 //   once (a SIGKILL between the two may leave that name, which the next save
-//   of NAME removes); otherwise the file is written in place, its old bytes
-//   read first and written back if the new write fails;
+//   of NAME removes, also when it is a second name of NAME's file, before
+//   the links are counted); otherwise the file is written in place, its old
+//   bytes read first and written back if the new write fails;
+// - saves of files in one folder take turns (a lock on the folder itself,
+//   held for the save and waited on for at most a few seconds), so that two
+//   programs writing one output do not make each other fail;
 // - a FIFO with a reader or a character device is written as a stream (a
 //   FIFO nobody reads is refused rather than waited on).
 // Raises "Impossible de créer le fichier %s" when path cannot be created or
@@ -144,7 +148,8 @@ void writeFileAtomic(const std::string& path, std::string_view bytes, Durability
 // .NAME.tuilage-old.tmp; a file already created goes again), then raises
 // the failing file's error as writeFileAtomic would. The files take their
 // places in the order given (those rewritten in place after the others):
-// put last the one that names the others. Two paths naming one file are
+// put last the one that names the others. Two such saves of the same files
+// at once leave all the files of one of them. Two paths naming one file are
 // refused with the second one's "Impossible de créer le fichier %s".
 // Streams (a FIFO, a terminal) cannot be taken back: they are written last,
 // once every file is in place.

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -162,6 +164,75 @@ bool removeLeftover(int folder, const std::string& name, uid_t owner) {
            (st.st_uid == ::geteuid() || st.st_uid == owner) && ::unlinkat(folder, name.c_str(), 0) == 0;
 }
 
+// Removes the side names of name in folder that are second names of file
+// itself, left by a killed save: kept, they would make every later save of
+// the file take the in-place way and never remove them. True when one went.
+bool removeSideLinks(int folder, const std::string& name, const struct stat& file) {
+    bool removed = false;
+    for (const char* role : {"new", "old"}) {
+        for (const bool shortForm : {false, true}) {
+            const std::string side = sideName(name, role, shortForm);
+            struct stat st {};
+            if (::fstatat(folder, side.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(st, file) &&
+                ::unlinkat(folder, side.c_str(), 0) == 0) {
+                removed = true;
+            }
+        }
+    }
+    return removed;
+}
+
+// How long a save waits for another save in the same folder before it goes
+// on alone: far longer than any save takes, short enough that a folder
+// locked by someone else for good only delays the save.
+constexpr auto folderLockWait = std::chrono::seconds(10);
+
+// The folder where path's side names go, as the kernel resolves path; none
+// for a link to a file not there yet, or what is not a regular file.
+Descriptor sideFolderOf(const std::string& path) {
+    Descriptor file(::open(path.c_str(), O_PATH | O_CLOEXEC));
+    struct stat st {};
+    if (file.valid() && ::fstat(file.get(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return Descriptor();
+        std::optional<Location> location = locate(path, file.get(), st);
+        return location ? std::move(location->folder) : Descriptor();
+    }
+    if (path.empty() || ::lstat(path.c_str(), &st) == 0) return Descriptor();
+    return Descriptor(::open(splitPath(path).folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+// Locks the folders of every path, in one order for every save (device, then
+// inode), each on a descriptor of the folder itself, so that no lock file is
+// left; a folder that cannot be opened or locked in time is not locked.
+std::vector<Descriptor> lockFolders(std::span<const FileWrite> files) {
+    std::vector<std::pair<std::pair<dev_t, ino_t>, Descriptor>> folders;
+    for (const FileWrite& file : files) {
+        const Descriptor path = sideFolderOf(file.path);
+        if (!path.valid()) continue;
+        Descriptor folder(::openat(path.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        struct stat st {};
+        if (!folder.valid() || ::fstat(folder.get(), &st) != 0) continue;
+        const std::pair<dev_t, ino_t> key{st.st_dev, st.st_ino};
+        if (std::none_of(folders.begin(), folders.end(), [&](const auto& f) { return f.first == key; }))
+            folders.emplace_back(key, std::move(folder));
+    }
+    std::sort(folders.begin(), folders.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Descriptor> locks;
+    const auto deadline = std::chrono::steady_clock::now() + folderLockWait;
+    for (auto& [key, folder] : folders) {
+        for (;;) {
+            if (::flock(folder.get(), LOCK_EX | LOCK_NB) == 0) {
+                locks.push_back(std::move(folder));
+                break;
+            }
+            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > deadline)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    return locks;
+}
+
 [[noreturn]] void cannotCreate(const std::string& path) {
     throw Error(formatMessage(text::cannotCreateFile, path));
 }
@@ -265,6 +336,7 @@ private:
     bool committed_ = false;  // every file in its place: nothing is taken back any more
     std::vector<std::unique_ptr<Pending>> pending_;
     std::vector<UndoStep> steps_;
+    std::vector<Descriptor> locks_;  // released last, once every side name is gone
 };
 
 void Save::announce() {
@@ -306,6 +378,9 @@ Save::~Save() {
 }
 
 void Save::run(std::span<const FileWrite> files) {
+    // Two saves of one file (two rules of a parallel make) take turns, and the
+    // files of a save of several all come from one of them.
+    locks_ = lockFolders(files);
     pending_.reserve(files.size());
     try {
         for (const FileWrite& file : files) {
@@ -402,9 +477,13 @@ void Save::write(Pending& p) {
             if (!createTemporary(p, 0666)) cannotCreate(path);
             break;
         case Way::rename:
-            // The rename way only when it keeps everything the file had.
-            if (p.file.st_nlink == 1) {
-                if (std::optional<Location> location = locate(path, p.target.get(), p.file)) {
+            if (std::optional<Location> location = locate(path, p.target.get(), p.file)) {
+                if (p.file.st_nlink > 1 && removeSideLinks(location->folder.get(), location->name, p.file) &&
+                    ::fstat(p.target.get(), &p.file) != 0) {
+                    cannotCreate(path);
+                }
+                // The rename way only when it keeps everything the file had.
+                if (p.file.st_nlink == 1) {
                     p.folder = std::move(location->folder);
                     p.name = std::move(location->name);
                     // What a killed save kept of an old file goes; its new bytes' name when it is taken

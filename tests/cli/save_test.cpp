@@ -297,8 +297,9 @@ TEST(Save, AForeignLinkInASharedFolderIsNotFollowedWhereTheKernelForbidsIt) {
 }
 
 // What a save killed between link and rename left beside its file, a regular
-// file of this user named after it, the next save of that file removes;
-// anything else under such a name, or under another name, stays.
+// file of this user named after it or a second name of the file itself, the
+// next save of that file removes; anything else under such a name, or under
+// another name, stays.
 TEST(Save, TheNextSaveRemovesWhatAKilledSaveLeft) {
     struct Case {
         std::string name;
@@ -321,6 +322,15 @@ TEST(Save, TheNextSaveRemovesWhatAKilledSaveLeft) {
              fs::create_symlink("precious", d / fresh);
          },
          {fresh, "out.asm", "precious"}},
+        // Another name of the file itself would make every later save rewrite it in place, for good.
+        {"a second name of the file under the old file's name",
+         true,
+         [&](const ScratchDir& d) { fs::create_hard_link(d / "out.asm", d / kept); },
+         {"out.asm"}},
+        {"a second name of the file under the new bytes' name",
+         true,
+         [&](const ScratchDir& d) { fs::create_hard_link(d / "out.asm", d / fresh); },
+         {"out.asm"}},
         {"a folder under that name",
          true,
          [&](const ScratchDir& d) { fs::create_directory(d / fresh); },

@@ -35,11 +35,11 @@ TEST(ReadDescriptor, ANeverWaitingReadOfNoDataIsAReadErrorAtOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SilentPipe pipe;
-        ASSERT_EQ(::write(pipe.ends[1], c.given.data(), c.given.size()), static_cast<ssize_t>(c.given.size()));
+        ASSERT_EQ(::write(pipe.ends[1], c.given.data(), c.given.size()),
+                  static_cast<ssize_t>(c.given.size()));
         std::vector<std::uint8_t> out{1, 2, 3};
-        auto read = std::async(std::launch::async, [&] {
-            return readDescriptorCapped(pipe.ends[0], 1000, out, Waiting::never);
-        });
+        auto read = std::async(std::launch::async,
+                               [&] { return readDescriptorCapped(pipe.ends[0], 1000, out, Waiting::never); });
         if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
             ::close(pipe.ends[1]);  // ends the read, so that the test fails instead of hanging
             pipe.ends[1] = ::open("/dev/null", O_RDONLY);

@@ -11,10 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "files/file_io.h"
 #include "platform/error.h"
@@ -223,6 +225,40 @@ TEST(WriteFiles, SyncsOnlyWhenAskedTo) {
         EXPECT_EQ(*synced, name == "linked.txt" ? 1 : 2);
         EXPECT_EQ(syncCalls([&] { writeFileAtomic(dir / name, "unsynced", Durability::unsynced); }), 0);
         EXPECT_EQ(readBytes(dir / name), "unsynced");
+    }
+}
+
+// Two writers of one map and its image at once (two rules of a parallel
+// make), round after round, from the first save of the pair onwards: neither
+// fails, the pair always comes from one of them, and nothing else is left.
+TEST(WriteFiles, TwoWritersOfOneOutputBothSucceedAndNeverMixTheirFiles) {
+    ScratchDir dir;
+    const std::string map = dir / "level.tmx", image = dir / "level.tileset.png";
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::string failures;
+        std::atomic<int> ready = 0;
+        const auto writer = [&](const std::string& who, std::string& failure) {
+            const std::string mapBytes = "map of " + who, imageBytes = "image of " + who;
+            const FileWrite files[] = {{image, imageBytes}, {map, mapBytes}};
+            ++ready;
+            while (ready < 2) {
+            }
+            failure = errorOf([&] { writeFilesAtomic(files, Durability::unsynced); });
+        };
+        std::string failureA, failureB;
+        std::thread a(writer, "A", std::ref(failureA)), b(writer, "B", std::ref(failureB));
+        a.join();
+        b.join();
+        EXPECT_EQ(failureA, "");
+        EXPECT_EQ(failureB, "");
+        const std::string mapNow = readBytes(map), imageNow = readBytes(image);
+        ASSERT_EQ(mapNow.substr(7), imageNow.substr(9)) << mapNow << " with " << imageNow;
+        ASSERT_EQ(dir.names(), (std::vector<std::string>{"level.tileset.png", "level.tmx"}));
+        if (round % 3 == 0) {
+            ::unlink(map.c_str());
+            ::unlink(image.c_str());
+        }
     }
 }
 
