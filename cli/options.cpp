@@ -170,6 +170,7 @@ int Invocation::deliver(std::string_view bytes, Output kind, std::span<const Fil
         throw UsageError{fillText(text::binaryToTerminal, {command_.name})};
     }
     refuseInputs(files);
+    refuseStandardOutputOntoInput();
     if (!files.empty()) writeFilesAtomic(files, Durability::unsynced, &signalSafeSaves);
     if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size() || std::fflush(out_) != 0) {
         throw Error(std::string(text::streamWriteError));
@@ -193,6 +194,17 @@ void Invocation::refuseInputs(std::span<const FileWrite> outputs) const {
             if (input.device == st.st_dev && input.inode == st.st_ino)
                 throw Error(fillText(text::outputIsInput, {output.path, inputName(input.path)}));
         }
+    }
+}
+
+// Standard output redirected onto an input (>> level.txt, 1<> sheet.png)
+// would append to it or overwrite it: refused as cat refuses it.
+void Invocation::refuseStandardOutputOntoInput() const {
+    struct stat st {};
+    if (::fstat(::fileno(out_), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    for (const Input& input : inputs_) {
+        if (input.device == st.st_dev && input.inode == st.st_ino)
+            throw Error(fillText(text::inputIsOutput, {inputName(input.path)}));
     }
 }
 

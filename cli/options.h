@@ -123,6 +123,7 @@ private:
         ino_t inode;
     };
     void refuseInputs(std::span<const FileWrite> outputs) const;
+    void refuseStandardOutputOntoInput() const;
 
     std::vector<std::pair<std::string_view, std::string>> given_;
     std::vector<Input> inputs_;

@@ -44,6 +44,7 @@ inline constexpr std::string_view outIsSheetOut = "-o and --sheet-out name one f
 // Where the output goes.
 inline constexpr std::string_view outOfDate = "%s is out of date";
 inline constexpr std::string_view outputIsInput = "%s is the input file %s; nothing written";
+inline constexpr std::string_view inputIsOutput = "%s: input file is output file";
 inline constexpr std::string_view standardInput = "<stdin>";
 inline constexpr std::string_view warningPrefix = "warning: %s";
 

@@ -154,6 +154,39 @@ TEST(OutputOntoInput, IsRefusedForEveryCommandInEveryWay) {
     }
 }
 
+// Standard output redirected onto an input, appended to or opened for
+// reading and writing, is refused as cat refuses it, the input untouched.
+TEST(OutputOntoInput, StandardOutputOntoAnInputIsRefused) {
+    const struct {
+        std::string name;
+        std::string input;
+        std::string fixture;
+        std::string command;  // run by sh in the folder, "$0" the program
+    } cases[] = {
+        {"appended to the level", "level.txt", levelFixture, "\"$0\" level level.txt >> level.txt"},
+        {"appended to the level on standard input", "level.txt", levelFixture,
+         "\"$0\" level - < level.txt >> level.txt"},
+        {"the sheet opened for reading and writing", "sheet.png", pictureFixture,
+         "\"$0\" tiles sheet.png 1<> sheet.png"},
+        {"the listing appended to", "level.asm", listingFixture, "\"$0\" unlevel level.asm >> level.asm"},
+        {"a second name of the level", "level.txt", levelFixture,
+         "ln level.txt again.txt && \"$0\" level level.txt -f rle >> again.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const std::string bytes = readBytes(c.fixture);
+        writeBytes(dir / c.input, bytes);
+        const RunResult r =
+            runProgram({"/bin/sh", "-c", "cd \"$1\" && " + c.command, asmPath, dir.path().string()});
+        EXPECT_EQ(r.exitCode, 1) << r;
+        const std::string name = c.command.find(" - <") != std::string::npos ? "<stdin>" : c.input;
+        // The last line: a sheet's warnings come before.
+        EXPECT_TRUE(r.err.ends_with("tuilage-asm: " + name + ": input file is output file.\n")) << r.err;
+        EXPECT_TRUE(readBytes(dir / c.input) == bytes);
+    }
+}
+
 // An output beside the input is written, also when the input comes on standard input.
 TEST(OutputOntoInput, OtherFilesAreWritten) {
     ScratchDir dir;
@@ -162,6 +195,11 @@ TEST(OutputOntoInput, OtherFilesAreWritten) {
     EXPECT_EQ(runIn(dir.path(), {"level", "-", "-o", "other.asm"}, dir / "level.txt").exitCode, 0);
     EXPECT_EQ(readBytes(dir / "other.asm"), readBytes(listingFixture));
     EXPECT_EQ(runIn(dir.path(), {"level", "level.txt", "--check", "level.asm"}, "/dev/null").exitCode, 0);
+    const RunResult appended =
+        runProgram({"/bin/sh", "-c", "cd \"$1\" && \"$0\" level level.txt >> appended.asm", asmPath,
+                    dir.path().string()});
+    EXPECT_EQ(appended.exitCode, 0) << appended;
+    EXPECT_EQ(readBytes(dir / "appended.asm"), readBytes(listingFixture));
 }
 
 }  // namespace
