@@ -29,7 +29,15 @@ tuilage_install() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     if ! tuilage_can_apt; then
-        echo "$0: missing Debian packages and no sudo: as root run apt-get install ${missing[*]}, or run $0 as root" >&2
+        {
+            echo "$0: Debian packages are missing and there is no sudo; as root, run"
+            echo "    apt-get install --no-install-recommends \\"
+            local last=$((${#missing[@]} - 1)) i
+            for i in "${!missing[@]}"; do
+                if [ "$i" -lt "$last" ]; then echo "        ${missing[$i]} \\"; else echo "        ${missing[$i]}"; fi
+            done
+            echo "or run $0 as root."
+        } >&2
         return 1
     fi
     echo "Installing: ${missing[*]}"
@@ -40,6 +48,8 @@ tuilage_install() {
 # What building and running the editor and the command-line tool needs (scripts/run).
 TUILAGE_BUILD_PACKAGES=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libspng-dev
     libdeflate-dev fonts-liberation2 qt6-translations-l10n)
+# The manual pages, written in scdoc and read with man.
+TUILAGE_BUILD_PACKAGES+=(scdoc man-db)
 # What the tests add: GoogleTest, fuzzing, the real X server, the real assemblers, Python.
 TUILAGE_TEST_PACKAGES=(libgtest-dev clang xvfb xauth binutils-z80 sdcc pasmo z80asm libz80ex-dev python3)
 # The C arrays compiled by gcc, and the README's Makefiles run by make.
