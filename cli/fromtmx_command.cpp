@@ -99,9 +99,7 @@ int run(Invocation& invocation) {
                                  {path, fillText(tiled::text::paddedNote, {std::to_string(level.width),
                                                                            std::to_string(level.height)})}));
     }
-    std::string text;
-    for (const std::string& line : levelFileLines(level.cells)) text += line + "\r\n";
-    return invocation.deliver(text);
+    return invocation.deliver(levelFileText(level.cells));
 }
 
 }  // namespace

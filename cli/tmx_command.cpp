@@ -7,6 +7,7 @@
 #include "cli/inputs.h"
 #include "cli/texts.h"
 #include "files/file_io.h"
+#include "files/file_name.h"
 #include "formats/tiled/tiled_map.h"
 #include "picture/png_writer.h"
 #include "platform/error.h"
@@ -21,9 +22,7 @@ constexpr Option options[] = {outOption, sheetOption};
 // MAP.tmx's image: MAP.tileset.png, which no map ending in .tmx can be.
 std::string tilesetImagePath(const std::string& mapPath) {
     fs::path image(mapPath);
-    std::string extension = image.extension().string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension == ".tmx") image.replace_extension();
+    if (lowerExtension(mapPath) == "tmx") image.replace_extension();
     return image.string() + ".tileset.png";
 }
 

@@ -2,6 +2,7 @@
 // tuilage-asm unlevel: the level file back from a level listing.
 #include "cli/commands.h"
 #include "cli/listing_options.h"
+#include "level/level_file.h"
 #include "listing/readers.h"
 
 namespace tuilage {

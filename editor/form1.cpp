@@ -27,6 +27,7 @@
 #include "editor/level_undo.h"
 #include "editor/memo.h"
 #include "editor/picture_view.h"
+#include "files/file_name.h"
 #include "level/level_file.h"
 #include "level/level_picture.h"
 #include "listing/listings.h"

@@ -33,6 +33,12 @@ std::vector<std::string> levelFileLines(const CellMap& map) {
     return lines;
 }
 
+std::string levelFileText(const CellMap& map) {
+    std::string out;
+    for (const std::string& line : levelFileLines(map)) out.append(line).append("\r\n");
+    return out;
+}
+
 std::string_view readField(std::string_view line, int column) {
     const std::size_t start = static_cast<std::size_t>(column) * fieldWidth;
     if (column < 0 || start >= line.size()) return {};

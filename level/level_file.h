@@ -22,6 +22,9 @@ std::string formatField(std::int32_t value);
 // The 32 lines, row 0 first, without line ends.
 std::vector<std::string> levelFileLines(const CellMap& map);
 
+// The level file of map exactly as the editor saves it: the 32 lines, CR LF after each.
+std::string levelFileText(const CellMap& map);
+
 // The field of column in line: the piece at 3 x column, shorter or empty
 // where the line ends.
 std::string_view readField(std::string_view line, int column);

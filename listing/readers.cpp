@@ -469,10 +469,4 @@ LevelListingRead readLevelListing(std::string_view text, const ListingSource& so
     return read;
 }
 
-std::string levelFileText(const CellMap& map) {
-    std::string out;
-    for (const std::string& line : levelFileLines(map)) out.append(line).append("\r\n");
-    return out;
-}
-
 }  // namespace tuilage

@@ -59,7 +59,4 @@ struct LevelListingRead {
 };
 LevelListingRead readLevelListing(std::string_view text, const ListingSource& source);
 
-// The level file of map exactly as the editor saves it: 32 lines, CR LF after each.
-std::string levelFileText(const CellMap& map);
-
 }  // namespace tuilage

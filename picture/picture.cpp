@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/file_io.h"
+#include "files/file_name.h"
 #include "files/read_errors.h"
 #include "picture/decoders.h"
 #include "platform/error.h"
@@ -40,14 +41,6 @@ std::string_view badText(Format format) {
         default:
             return text::badBitmap;
     }
-}
-
-// The extension as written in the file name: after the last dot of its last component.
-std::string_view extensionOf(std::string_view path) {
-    const auto slash = path.find_last_of('/');
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    const auto dot = name.find_last_of('.');
-    return dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
 }
 
 std::string lower(std::string_view text) {
@@ -106,8 +99,6 @@ Bitmap& Picture::asBitmap() {
     return pixels_;
 }
 
-std::string lowerExtension(std::string_view path) { return lower(extensionOf(path)); }
-
 Picture decodePicture(std::string_view extension, const ByteSource& bytes) {
     const Format format = formatOf(lower(extension));
     if (format == Format::unknown) throw Error(formatMessage(text::unknownExtension, extension));
@@ -115,9 +106,8 @@ Picture decodePicture(std::string_view extension, const ByteSource& bytes) {
 }
 
 Picture loadPicture(const std::string& path, FileKinds kinds) {
-    const std::string_view extension = extensionOf(path);
-    const Format format = formatOf(lower(extension));
-    if (format == Format::unknown) throw Error(formatMessage(text::unknownExtension, extension));
+    const Format format = formatOf(lowerExtension(path));
+    if (format == Format::unknown) throw Error(formatMessage(text::unknownExtension, extensionOf(path)));
     InputFile file;
     readWhole(openInputFile(path, kinds, file), path);
     // A regular file is decoded as it is read, a window at a time.

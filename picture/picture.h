@@ -82,10 +82,6 @@ inline constexpr std::size_t maxPictureStreamBytes = Bitmap::maxPixelBytes + (st
 // a file that ends too early.
 Picture loadPicture(const std::string& path, FileKinds kinds = FileKinds::any);
 
-// The extension of path's last component, after its last dot, in lower case;
-// empty when that component has no dot.
-std::string lowerExtension(std::string_view path);
-
 // Decodes bytes as the kind the extension names (any letter case, no dot).
 Picture decodePicture(std::string_view extension, const ByteSource& bytes);
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "files/file_name.h"
+#include "picture/byte_reader.h"
 #include "platform/error.h"
 
 namespace tuilage::tiled {
@@ -67,13 +69,10 @@ namespace {
 
 // Little-endian 32-bit ids, as Base64 layer data holds them.
 std::vector<std::uint32_t> gidsOfBytes(const std::vector<std::uint8_t>& bytes) {
+    // Every read lies inside, so the reader's text is never shown.
+    const ByteReader reader(bytes, {});
     std::vector<std::uint32_t> gids(bytes.size() / 4);
-    for (std::size_t i = 0; i < gids.size(); ++i) {
-        gids[i] = static_cast<std::uint32_t>(bytes[4 * i]) |
-                  (static_cast<std::uint32_t>(bytes[4 * i + 1]) << 8) |
-                  (static_cast<std::uint32_t>(bytes[4 * i + 2]) << 16) |
-                  (static_cast<std::uint32_t>(bytes[4 * i + 3]) << 24);
-    }
+    for (std::size_t i = 0; i < gids.size(); ++i) gids[i] = reader.u32(4 * i);
     return gids;
 }
 
@@ -141,11 +140,7 @@ std::span<const std::uint8_t> withoutByteOrderMark(std::span<const std::uint8_t>
 }
 
 bool isJsonName(std::string_view path) {
-    const auto dot = path.find_last_of("./");
-    if (dot == std::string_view::npos || path[dot] != '.') return false;
-    std::string extension(path.substr(dot + 1));
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string extension = lowerExtension(path);
     return extension == "tmj" || extension == "tsj" || extension == "json";
 }
 

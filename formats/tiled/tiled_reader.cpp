@@ -4,6 +4,7 @@
 // layer checked cell by cell; Tiled's CSV export read on its own (csv_reader).
 #include <algorithm>
 
+#include "files/file_name.h"
 #include "formats/tiled/json_lines.h"
 #include "formats/tiled/reader_parts.h"
 
@@ -146,11 +147,9 @@ MapLevel cellsOf(const MapParts& parts, const Source& source) {
 
 MapFormat mapFormatOf(std::string_view path, std::span<const std::uint8_t> bytes) {
     if (isJsonName(path)) return MapFormat::json;
-    std::string lower(path);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (lower.ends_with(".tmx")) return MapFormat::tmx;
-    if (lower.ends_with(".csv")) return MapFormat::csv;
+    const std::string extension = lowerExtension(path);
+    if (extension == "tmx") return MapFormat::tmx;
+    if (extension == "csv") return MapFormat::csv;
     if (looksLikeJson(bytes)) return MapFormat::json;
     // Tiled's CSV export starts with a tile number; a TMX map with "<".
     for (const std::uint8_t b : withoutByteOrderMark(bytes)) {

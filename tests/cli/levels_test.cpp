@@ -9,6 +9,7 @@
 
 #include "cli/assemblers.h"
 #include "cli/cli_support.h"
+#include "level/level_file.h"
 #include "listing/readers.h"
 #include "listing/rle.h"
 #include "listing/rle_decoder.h"

@@ -35,9 +35,7 @@ void writeLevel(const std::string& path, const Bytes& cells) {
     for (int r = 0; r < levelRows; ++r) {
         for (int c = 0; c < levelColumns; ++c) map.set(c, r, cells[r * levelColumns + c]);
     }
-    std::string text;
-    for (const auto& line : levelFileLines(map)) text += line + "\r\n";
-    writeBytes(path, text);
+    writeBytes(path, levelFileText(map));
 }
 
 RunResult checkedAsm(const std::vector<std::string>& args) {
@@ -322,9 +320,7 @@ TEST(RleCommand, RefusesWhatItCannotWrite) {
     ScratchDir dir;
     CellMap map;
     map.set(5, 2, 300);
-    std::string text;
-    for (const auto& line : levelFileLines(map)) text += line + "\r\n";
-    writeBytes(dir / "big.txt", text);
+    writeBytes(dir / "big.txt", levelFileText(map));
     const std::string sample = sampleLevel;
     const Refusal cases[] = {
         {{"level", "LEVEL", "-f", "rle"},

@@ -33,6 +33,19 @@ TEST(LevelFile, WritesThirtyTwoLinesOfTheMapRowByRow) {
     EXPECT_EQ(lines[1], std::string(192, '0'));
 }
 
+TEST(LevelFile, TheTextIsTheLinesEachEndedByCrLf) {
+    CellMap map;
+    map.set(1, 0, 7);
+    map.set(2, 0, -5);
+    map.set(63, 31, 300);
+    const std::string text = levelFileText(map);
+    ASSERT_EQ(text.size(), 32u * 194u);
+    std::string expected;
+    for (const std::string& line : levelFileLines(map)) expected += line + "\r\n";
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(text.substr(0, 9), "000007-05");
+}
+
 TEST(LevelFile, FieldsOfShortLines) {
     const std::string line191 = std::string(189, '0') + "12";
     const struct {

@@ -143,18 +143,5 @@ TEST(Readers, AListingTooLargeIsRefusedBeforeReading) {
               "big.s: more than " + std::to_string(maxListingBytes) + " bytes, too large for a listing");
 }
 
-TEST(Readers, TheLevelFileIsTheEditorsSave) {
-    CellMap map;
-    map.set(1, 0, 7);
-    map.set(2, 0, -5);
-    map.set(63, 31, 300);
-    const std::string text = levelFileText(map);
-    ASSERT_EQ(text.size(), 32u * 194u);
-    std::string expected;
-    for (const std::string& line : levelFileLines(map)) expected += line + "\r\n";
-    EXPECT_EQ(text, expected);
-    EXPECT_EQ(text.substr(0, 9), "000007-05");
-}
-
 }  // namespace
 }  // namespace tuilage

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "dib_bytes.h"
+#include "files/file_name.h"
 #include "picture/decoders.h"
 #include "platform/error.h"
 #include "platform/messages.h"

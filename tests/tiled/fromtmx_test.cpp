@@ -126,7 +126,7 @@ TEST(FromTmx, LayerOptionSaysWhatALayerOfAnotherKindIs) {
         const RunResult r = runIn(folder, {asmPath, "fromtmx", c.map, "--layer", c.layer});
         if (c.err.empty()) {
             ASSERT_EQ(r.exitCode, 0) << r;
-            EXPECT_TRUE(r.out == levelFile(first));
+            EXPECT_TRUE(r.out == levelFileText(first));
         } else {
             EXPECT_EQ(r.exitCode, 1) << r;
             EXPECT_EQ(r.err, "tuilage-asm: " + c.map + c.err);
@@ -194,11 +194,11 @@ TEST(FromTmx, LayerOptionPicksALayerByName) {
 
     const RunResult plain = runProgram({asmPath, "fromtmx", dir / "map.tmx"});
     ASSERT_EQ(plain.exitCode, 0) << plain;
-    EXPECT_TRUE(plain.out == levelFile(first));
+    EXPECT_TRUE(plain.out == levelFileText(first));
     EXPECT_EQ(plain.err, "");
     const RunResult named = runProgram({asmPath, "fromtmx", dir / "map.tmx", "--layer", "second"});
     ASSERT_EQ(named.exitCode, 0) << named;
-    EXPECT_TRUE(named.out == levelFile(second));
+    EXPECT_TRUE(named.out == levelFileText(second));
     const RunResult missing =
         runIn(dir.path().string(), {asmPath, "fromtmx", "map.tmx", "--layer", "things"});
     EXPECT_EQ(missing.exitCode, 1);
@@ -276,7 +276,7 @@ TEST(Tmx, RefusesWhatAMapCannotShowAndWritesNothing) {
         CellMap cells;
         cells.set(c.column, c.row, c.value);
         const std::string level = dir / "level.txt";
-        writeBytes(level, levelFile(cells));
+        writeBytes(level, levelFileText(cells));
         const RunResult r = runProgram({asmPath, "tmx", level, "-o", dir / "map.tmx"});
         EXPECT_EQ(r.exitCode, 1) << r;
         EXPECT_EQ(r.err, "tuilage-asm: " + level + c.err);
@@ -288,7 +288,7 @@ TEST(Tmx, RefusesWhatAMapCannotShowAndWritesNothing) {
 TEST(Tmx, TilesetImageNeverReplacesTheSheetOrTheMap) {
     ScratchDir dir;
     const std::string level = dir / "level.txt";
-    writeBytes(level, levelFile(CellMap{}));
+    writeBytes(level, levelFileText(CellMap{}));
     const std::string sheetBytes = readBytes(dataDir + "/png/rgb8.png");
     writeBytes(dir / "art.tileset.png", sheetBytes);
 

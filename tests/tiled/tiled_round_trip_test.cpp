@@ -34,7 +34,7 @@ struct Written {
 
 Written writeMap(const ScratchDir& dir, const NamedLevel& level, const std::vector<std::string>& extra = {}) {
     Written written{dir / (level.name + ".txt"), dir / (level.name + ".tmx")};
-    writeBytes(written.level, levelFile(level.cells));
+    writeBytes(written.level, levelFileText(level.cells));
     std::vector<std::string> argv{asmPath, "tmx", written.level, "-o", written.map};
     argv.insert(argv.end(), extra.begin(), extra.end());
     const RunResult r = runProgram(argv);
@@ -100,7 +100,7 @@ TEST(TiledOut, NamesAreEscapedForTiled) {
     if (!tiledInstalled()) GTEST_SKIP() << noTiled;
     ScratchDir dir, home;
     const std::string name = "a&b \"c\" <d>";
-    writeBytes(dir / (name + ".txt"), levelFile(levelTable()[1].cells));
+    writeBytes(dir / (name + ".txt"), levelFileText(levelTable()[1].cells));
     ASSERT_EQ(runProgram({asmPath, "tmx", dir / (name + ".txt"), "-o", dir / (name + ".tmx")}).exitCode, 0);
     const RunResult t = runTiled(home, {"--export-map", "json", dir / (name + ".tmx"), dir / "out.json"});
     ASSERT_EQ(t.exitCode, 0) << t;
@@ -162,7 +162,7 @@ TEST(TiledBack, ExternalTilesetBesideTheMap) {
     const NamedLevel level = levelTable()[1];
     std::filesystem::create_directory(dir.path() / "maps");
     Written written{dir / "level.txt", dir / "maps/level.tmx"};
-    writeBytes(written.level, levelFile(level.cells));
+    writeBytes(written.level, levelFileText(level.cells));
     ASSERT_EQ(runProgram({asmPath, "tmx", written.level, "-o", written.map}).exitCode, 0);
     std::string tmx = readBytes(written.map);
     const std::size_t start = tmx.find(" <tileset"), end = tmx.find("</tileset>\n") + 11;

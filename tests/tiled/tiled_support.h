@@ -40,13 +40,6 @@ inline std::vector<NamedLevel> levelTable() {
     return levels;
 }
 
-// The level text file as the editor saves it.
-inline std::string levelFile(const CellMap& cells) {
-    std::string text;
-    for (const std::string& line : levelFileLines(cells)) text += line + "\r\n";
-    return text;
-}
-
 // Row by row, as a layer holds them: cell n is global id n + 1.
 inline std::vector<std::uint32_t> gidsOf(const CellMap& cells) {
     std::vector<std::uint32_t> gids;

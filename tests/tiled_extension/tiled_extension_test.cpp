@@ -35,12 +35,6 @@ std::string onPath(const std::string& name) {
     return "";
 }
 
-std::string levelFile(const CellMap& cells) {
-    std::string text;
-    for (const std::string& line : levelFileLines(cells)) text += line + "\r\n";
-    return text;
-}
-
 // Every tile number somewhere, in no order.
 CellMap randomCells() {
     CellMap cells;
@@ -144,7 +138,7 @@ protected:
     std::string work(const std::string& name) const { return root_ / ("work/" + name); }
 
     std::string writeLevel(const std::string& name, const CellMap& cells) const {
-        writeBytes(work(name), levelFile(cells));
+        writeBytes(work(name), levelFileText(cells));
         return work(name);
     }
 
@@ -210,7 +204,7 @@ TEST_F(TiledExtension, SavesTheLevelAsTheEditorWritesIt) {
     writeBytes(work("painted.json"), map.dump());
     r = tiled({"--export-map", "tuilage-level", work("painted.json"), level});
     ASSERT_EQ(r.exitCode, 0) << r;
-    EXPECT_TRUE(readBytes(level) == levelFile(cells));
+    EXPECT_TRUE(readBytes(level) == levelFileText(cells));
 }
 
 // Paths on Tiled's command line are taken in the folder it runs in, also
