@@ -32,9 +32,7 @@ int run(Invocation& invocation) {
     const ListingStyle style = listingStyle(invocation);
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::string label = tableLevelLabel(style.label, i);
-        if (!isValidSymbol(style.syntax, label)) {
-            throw UsageError{fillText(text::levelLabelNotASymbol, {label, syntaxName(style.syntax)})};
-        }
+        requireSymbol(style.syntax, label, text::levelLabelNotASymbol);
     }
     // So many levels cannot fit whatever they hold: refused before any is read.
     const std::size_t least = paths.size() * (2 + leastLevelData(form));

@@ -37,6 +37,20 @@ OutputFormat outputFormat(const Invocation& invocation, bool runLength) {
     return chosen;
 }
 
+void requireSymbol(Syntax syntax, const std::string& label, std::string_view notSymbol) {
+    const SymbolFault fault = symbolFault(syntax, label);
+    if (fault == SymbolFault::none) return;
+    const std::string said = fillText(notSymbol, {label, syntaxName(syntax)});
+    switch (fault) {
+        case SymbolFault::reservedStart:
+            throw UsageError{fillText(text::reservedNameRule, {said})};
+        case SymbolFault::libraryName:
+            throw UsageError{fillText(text::libraryNameRule, {said, label})};
+        default:
+            throw UsageError{said};
+    }
+}
+
 ListingStyle listingStyle(const Invocation& invocation, std::span<const Syntax> among) {
     ListingStyle style;
     if (const auto name = invocation.value(syntaxOption)) {
@@ -47,9 +61,7 @@ ListingStyle listingStyle(const Invocation& invocation, std::span<const Syntax> 
         style.syntax = *syntax;
     }
     if (const auto label = invocation.value(labelOption)) {
-        if (!isValidSymbol(style.syntax, *label)) {
-            throw UsageError{fillText(text::labelNotASymbol, {*label, syntaxName(style.syntax)})};
-        }
+        requireSymbol(style.syntax, *label, text::labelNotASymbol);
         style.label = *label;
     }
     return style;

@@ -19,7 +19,8 @@ inline constexpr Option syntaxOption{"--syntax", "SYNTAX",
 inline constexpr Option labelOption{"--label", "NAME",
                                     "put a line defining the label NAME before the data; NAME must\n"
                                     "be a symbol of that assembler (in C: the array's name, an\n"
-                                    "identifier that is not a keyword)"};
+                                    "identifier that is not a keyword, reserved (_X..., __...)\n"
+                                    "or a name of the C library such as printf)"};
 inline constexpr Option formatOption{"-f", "FORMAT",
                                      "text (the default) or bin: the listing's 2048 bytes, raw, in\n"
                                      "listing order, for an assembler's binary include; for level also\n"
@@ -40,6 +41,9 @@ OutputFormat outputFormat(const Invocation& invocation, bool runLength = false);
 // --syntax, one of among, and --label, checked: any other syntax or a name
 // that is not a symbol of it is a usage error.
 ListingStyle listingStyle(const Invocation& invocation, std::span<const Syntax> among = allSyntaxes);
+// Raises the usage error for label when it is no symbol of syntax: notSymbol
+// (filled with the label and the syntax's name), and the rule it breaks.
+void requireSymbol(Syntax syntax, const std::string& label, std::string_view notSymbol);
 // Where the syntax cannot write data without a name and style has none, the
 // name of the file at path made a symbol ("-", standard input: "level").
 void nameAfterFile(ListingStyle& style, const std::string& path);

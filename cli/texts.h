@@ -38,6 +38,10 @@ inline constexpr std::string_view levelsNeedLevel = "levels needs one LEVEL at l
 inline constexpr std::string_view levelsNeedLabel = "levels needs --label NAME, the table's label";
 inline constexpr std::string_view levelsStdinOnce = "levels reads standard input (\"-\") once at most";
 inline constexpr std::string_view levelLabelNotASymbol = "level label '%s' is not a symbol %s takes";
+// The rule such a label breaks, after what was said of it.
+inline constexpr std::string_view reservedNameRule =
+    "%s: C reserves the names that start with __ or with _ and a capital letter";
+inline constexpr std::string_view libraryNameRule = "%s: %s is an external name of the C standard library";
 inline constexpr std::string_view sheetAndSheetOut = "--sheet and --sheet-out exclude each other";
 inline constexpr std::string_view outIsSheetOut = "-o and --sheet-out name one file";
 

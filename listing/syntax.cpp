@@ -24,7 +24,13 @@ bool isReserved(const SymbolRules& rules, std::string_view name) {
     for (const auto& words : rules.reserved) {
         if (std::any_of(words.begin(), words.end(), same)) return true;
     }
-    return !rules.reservedStart.empty() && name.starts_with(rules.reservedStart);
+    return false;
+}
+
+bool hasReservedStart(const SymbolRules& rules, std::string_view name) {
+    return (!rules.reservedStart.empty() && name.starts_with(rules.reservedStart)) ||
+           (rules.underscoreCapitalReserved && name.size() > 1 && name[0] == '_' && name[1] >= 'A' &&
+            name[1] <= 'Z');
 }
 
 void appendDecimal(std::string& out, std::int64_t value) {
@@ -182,16 +188,24 @@ std::string commentLine(Syntax syntax, std::string_view text) {
     return line;
 }
 
-bool isValidSymbol(Syntax syntax, std::string_view name) {
+SymbolFault symbolFault(Syntax syntax, std::string_view name) {
     const SymbolRules& rules = syntaxRow(syntax).symbols;
-    if (name.empty() || !takes(rules.first, name[0])) return false;
+    if (name.empty() || !takes(rules.first, name[0])) return SymbolFault::notASymbol;
     bool named = isLetter(name[0]) || name[0] == '_';
     for (const char c : name.substr(1)) {
-        if (!isDigit(c) && !takes(rules.rest, c)) return false;
+        if (!isDigit(c) && !takes(rules.rest, c)) return SymbolFault::notASymbol;
         named = named || isLetter(c) || isDigit(c) || c == '_';
     }
     // "." alone is the location counter; a name needs a letter, digit or "_".
-    return named && !isReserved(rules, name);
+    if (!named || isReserved(rules, name)) return SymbolFault::notASymbol;
+    if (hasReservedStart(rules, name)) return SymbolFault::reservedStart;
+    if (std::binary_search(rules.libraryNames.begin(), rules.libraryNames.end(), name))
+        return SymbolFault::libraryName;
+    return SymbolFault::none;
+}
+
+bool isValidSymbol(Syntax syntax, std::string_view name) {
+    return symbolFault(syntax, name) == SymbolFault::none;
 }
 
 std::string symbolFrom(Syntax syntax, std::string_view text, std::string_view prefix) {

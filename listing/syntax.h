@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "listing/c_library_names.h"
+
 namespace tuilage {
 
 // The rows of syntaxTable, in its order.
@@ -51,8 +53,10 @@ struct SymbolRules {
     std::string_view first;  // the characters it may start with besides letters and "_"
     std::string_view rest;   // the characters it may hold besides letters, digits and "_"
     std::array<std::span<const std::string_view>, 3> reserved;  // words it may not be
-    bool anyCase = true;             // a reserved word in any letter case ("LD" is "ld")
-    std::string_view reservedStart;  // what it may not start with; empty: anything allowed
+    bool anyCase = true;                               // a reserved word in any letter case ("LD" is "ld")
+    std::string_view reservedStart;                    // what it may not start with; empty: anything allowed
+    bool underscoreCapitalReserved = false;            // "_" and a capital letter may not start it either
+    std::span<const std::string_view> libraryNames{};  // external names of the language's library, sorted
 };
 
 // How the tests run a row's tools on a source file and get its bytes.
@@ -231,7 +235,7 @@ inline constexpr SyntaxRow syntaxTable[] = {
         .hexPrefix = "0x",
         .constantStart = "#define ",
         .constantMiddle = " ",
-        .symbols = {"", "", {cWords}, false, "__"},
+        .symbols = {"", "", {cWords}, false, "__", true, cLibraryNames},
         .bytesOnly = true,  // an unsigned char holds 0..255 only
         .needsName = true,
         .tools = {"sdcc",
@@ -292,10 +296,18 @@ std::string_view commentPrefix(Syntax syntax);
 // The comment prefix, text and "\n".
 std::string commentLine(Syntax syntax, std::string_view text);
 
-// Whether name can label data in this syntax and be referred to: the
-// assembler's identifier characters, not a register or condition name, and
-// for pasmo none of its reserved words either; in C an identifier that is
-// not a keyword.
+// Why a name cannot label data in a syntax: its characters or a reserved
+// word (a register, a mnemonic, a keyword); a start the language keeps for
+// itself (C: "__", or "_" and a capital letter); an external name of the
+// language's library (C: printf, exit).
+enum class SymbolFault { none, notASymbol, reservedStart, libraryName };
+
+// What keeps name from labelling data in this syntax and being referred to:
+// it needs the assembler's identifier characters, no register or condition
+// name, and for pasmo none of its reserved words either; in C an identifier
+// that is neither a keyword, nor reserved, nor a name of the standard library.
+SymbolFault symbolFault(Syntax syntax, std::string_view name);
+// Whether that is none.
 bool isValidSymbol(Syntax syntax, std::string_view name);
 // text made a valid symbol: each character the syntax cannot hold (a UTF-8
 // sequence counting as one) becomes "_", and prefix is put before it when it

@@ -94,21 +94,28 @@ TEST_F(CListing, GccBuildsTheBinBytesUnderTheirName) {
 }
 
 // Every name the C row calls valid names an array gcc and sdcc both compile,
-// and C's keywords are among those it refuses.
+// and C's keywords, reserved names and the library's names are those it refuses.
 TEST_F(CListing, EveryNameTakenCompiles) {
     const std::vector<std::string> candidates = {
-        "tiles", "_t",    "T_1",    "Int",      "main_1", "a",    "hl",     "ld",    "db",
-        "data",  "code",  "at",     "asm_",     "_Tiles", "bit",  "banked", "naked", "interrupt",
-        "int",   "_Bool", "inline", "restrict", "main",   "bool", "__at",   "asm",   std::string(200, 'x'),
+        "tiles",  "_t",    "T_1",    "Int",      "main_1", "a",    "hl",     "ld",    "db",
+        "data",   "code",  "at",     "asm_",     "_Tiles", "bit",  "banked", "naked", "interrupt",
+        "int",    "_Bool", "inline", "restrict", "main",   "bool", "__at",   "asm",   std::string(200, 'x'),
+        "printf", "exit",  "strlen", "sqrtf",    "memcpy", "abs",  "Printf", "print", "_X1",
+        "t__",
     };
     std::string source;
     int taken = 0;
+    std::vector<std::string> refused;
     for (const auto& name : candidates) {
-        if (!isValidSymbol(Syntax::c, name)) continue;
+        if (!isValidSymbol(Syntax::c, name)) {
+            refused.push_back(name);
+            continue;
+        }
         source += "const unsigned char " + name + "[1] = {" + std::to_string(taken++) + ",};\n";
     }
-    EXPECT_EQ(taken, static_cast<int>(candidates.size()) - 8)
-        << "all but int, _Bool, inline, restrict, main, bool, __at and asm";
+    EXPECT_EQ(refused, (std::vector<std::string>{"_Tiles", "int", "_Bool", "inline", "restrict", "main",
+                                                 "bool", "__at", "asm", "printf", "exit", "strlen", "sqrtf",
+                                                 "memcpy", "abs", "_X1"}));
     writeBytes(dir / "names.c", source);
     std::vector<std::string> gcc{"gcc", "-c", "-o", dir / "names.o"};
     gcc.insert(gcc.end(), strictC.begin(), strictC.end());

@@ -156,7 +156,15 @@ TEST(ListingOptions, UsageErrorsWriteNothing) {
         {{"level", level, "--label", "", "-o", out}, "--label '' is not a symbol gas takes"},
         {{"tiles", "--syntax", "c", "--label", "int", "-o", out}, "--label 'int' is not a symbol c takes"},
         {{"level", level, "--syntax", "c", "--label", "__at", "-o", out},
-         "--label '__at' is not a symbol c takes"},
+         "--label '__at' is not a symbol c takes: C reserves the names that start with __ or with _ and a "
+         "capital letter"},
+        {{"tiles", "--syntax", "c", "--label", "_Tiles", "-o", out},
+         "--label '_Tiles' is not a symbol c takes: C reserves the names that start with __ or with _ and a "
+         "capital letter"},
+        {{"tiles", "--syntax", "c", "--label", "printf", "-o", out},
+         "--label 'printf' is not a symbol c takes: printf is an external name of the C standard library"},
+        {{"level", level, "--syntax", "c", "--label", "exit", "-o", out},
+         "--label 'exit' is not a symbol c takes: exit is an external name of the C standard library"},
         {{"level", level, "--syntax", "c", "--label", ".t", "-o", out},
          "--label '.t' is not a symbol c takes"},
         {{"tiles", "-f", "bin", "--syntax", "c", "-o", out}, "--syntax has no effect on -f bin"},

@@ -35,6 +35,10 @@ TEST(Syntax, SymbolsFollowEachAssemblersRules) {
         {"_Bool", true, true, true, true, false},      {"bool", true, true, true, true, false},
         {"main", true, true, true, true, false},       {"__at", true, true, true, true, false},
         {"_tiles", true, true, true, true, true},      {"t.x", true, true, true, true, false},
+        {"_Tiles", true, true, true, true, false},     {"printf", true, true, true, true, false},
+        {"exit", true, true, true, true, false},       {"_Exit", true, true, true, true, false},
+        {"Printf", true, true, true, true, true},      {"printf_1", true, true, true, true, true},
+        {"wscanf_s", true, true, true, true, false},   {"t__x", true, true, true, true, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isValidSymbol(Syntax::gas, c.name), c.gas) << c.name;
@@ -43,6 +47,33 @@ TEST(Syntax, SymbolsFollowEachAssemblersRules) {
         EXPECT_EQ(isValidSymbol(Syntax::z80asm, c.name), c.z80asm) << c.name;
         EXPECT_EQ(isValidSymbol(Syntax::c, c.name), c.c) << c.name;
     }
+}
+
+// Why C refuses a name: the rule each one breaks, told apart for the message.
+TEST(Syntax, CTellsWhichRuleANameBreaks) {
+    const struct {
+        const char* name;
+        SymbolFault fault;
+    } cases[] = {
+        {"tiles", SymbolFault::none},
+        {"_tiles", SymbolFault::none},
+        {"int", SymbolFault::notASymbol},
+        {"1t", SymbolFault::notASymbol},
+        {"__at", SymbolFault::reservedStart},
+        {"_Tiles", SymbolFault::reservedStart},
+        {"__", SymbolFault::reservedStart},
+        {"_Exit", SymbolFault::reservedStart},
+        {"printf", SymbolFault::libraryName},
+        {"exit", SymbolFault::libraryName},
+        {"abort", SymbolFault::libraryName},
+        {"wscanf_s", SymbolFault::libraryName},
+        {"malloc", SymbolFault::libraryName},
+        {"errno", SymbolFault::libraryName},
+        {"_", SymbolFault::none},
+        {"printff", SymbolFault::none},
+    };
+    for (const auto& c : cases) EXPECT_EQ(symbolFault(Syntax::c, c.name), c.fault) << c.name;
+    EXPECT_EQ(symbolFault(Syntax::gas, "printf"), SymbolFault::none);
 }
 
 // File names made symbols: each character the syntax cannot hold is "_",
