@@ -9,7 +9,8 @@
 
 namespace tuilage {
 
-// Sorted, so that a name is looked up by binary search.
+// Sorted, so that a name is looked up by binary search; laid out by hand, many a line.
+// clang-format off
 inline constexpr std::string_view cLibraryNames[] = {
     "_Exit", "abort", "abort_handler_s", "abs", "acos", "acosf", "acosh", "acoshf", "acoshl", "acosl",
     "aligned_alloc", "asctime", "asctime_s", "asin", "asinf", "asinh", "asinhf", "asinhl", "asinl",
@@ -84,6 +85,7 @@ inline constexpr std::string_view cLibraryNames[] = {
     "wmemcpy", "wmemcpy_s", "wmemmove", "wmemmove_s", "wmemset", "wprintf", "wprintf_s", "wscanf",
     "wscanf_s",
 };
+// clang-format on
 static_assert(std::is_sorted(std::begin(cLibraryNames), std::end(cLibraryNames)));
 
 }  // namespace tuilage
