@@ -27,10 +27,25 @@ const Command& findCommand(std::string_view name) {
     throw UsageError{fillText(text::unknownCommand, {name})};
 }
 
-int run(std::span<char* const> args) {
+// "help [COMMAND]": the full help, or one command's.
+int help(std::span<char* const> args) {
+    if (args.size() > 1) throw UsageError{std::string(text::helpTakesOne)};
+    const std::string out = args.empty() ? helpText(commandTable) : commandHelpText(findCommand(args[0]));
+    std::fputs(out.c_str(), stdout);
+    return 0;
+}
+
+// checking: set once the command line is read, whether --check was given.
+int run(std::span<char* const> args, bool& checking) {
     if (args.empty()) throw UsageError{std::string(text::missingCommand)};
+    if (std::string_view(args[0]) == "help") return help(args.subspan(1));
     Invocation invocation(findCommand(args[0]), stdout, stderr);
     invocation.parse(args.subspan(1), commandTable);
+    if (invocation.helpAsked()) {
+        std::fputs(commandHelpText(invocation.command()).c_str(), stdout);
+        return 0;
+    }
+    checking = invocation.has(checkOption);
     return invocation.command().run(invocation);
 }
 
@@ -49,17 +64,20 @@ int main(int argc, char** argv) {
         return 0;
     }
     installSignalHandling();
+    // Under --check an error means that the check could not be made: 2, as cmp
+    // says, so that a script tells a stale file (1) from a broken build.
+    bool checking = false;
     try {
-        return run(args);
+        return run(args, checking);
     } catch (const UsageError& e) {
         printDiagnostic(stderr, e.text);
         std::fputs(usageText(commandTable).c_str(), stderr);
         return 2;
     } catch (const Error& e) {
         printDiagnostic(stderr, withFullStop(e.message()));
-        return 1;
+        return checking ? 2 : 1;
     } catch (const std::bad_alloc&) {
         printDiagnostic(stderr, withFullStop(text::outOfMemory));
-        return 1;
+        return checking ? 2 : 1;
     }
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "cli/signals.h"
 #include "cli/texts.h"
@@ -57,7 +58,24 @@ std::string usageText(CommandTable table) {
         out += "tuilage-asm " + std::string(command->name) + " " + std::string(command->usage) + "\n";
     }
     out += out.empty() ? "usage: " : "       ";
-    out += "tuilage-asm --help | --version\n";
+    out += "tuilage-asm " + std::string(text::helpUsage) + "\n";
+    return out;
+}
+
+std::string commandHelpText(const Command& command) {
+    std::string out =
+        "usage: tuilage-asm " + std::string(command.name) + " " + std::string(command.usage) + "\n\n";
+    for (std::size_t start = 0;;) {
+        const std::size_t end = command.summary.find('\n', start);
+        out += "  " + std::string(command.summary.substr(start, end - start)) + "\n";
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    out += "\n";
+    for (const Option& option : command.options)
+        appendEntry(out, optionHead(option), optionColumn, option.help);
+    appendEntry(out, text::helpOptionHead, optionColumn, text::helpOptionText);
+    out += text::commandHelpClosing;
     return out;
 }
 
@@ -68,7 +86,7 @@ std::string helpText(CommandTable table) {
     std::vector<std::string_view> listed;
     for (const Command* command : table) {
         for (const Option& option : command->options) {
-            if (option.help.empty() || std::find(listed.begin(), listed.end(), option.name) != listed.end()) {
+            if (std::find(listed.begin(), listed.end(), option.name) != listed.end()) {
                 continue;
             }
             listed.push_back(option.name);
@@ -91,6 +109,9 @@ void Invocation::parse(std::span<char* const> args, CommandTable table) {
                 if (i + 1 >= args.size()) throw UsageError{fillText(text::needsValue, {arg})};
                 given_.emplace_back(option->name, args[++i]);
             }
+        } else if (arg == "--help" || arg == "-h") {
+            helpAsked_ = true;
+            return;
         } else if (arg == "--") {
             operands_.insert(operands_.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
             break;
@@ -135,11 +156,19 @@ std::optional<std::string> Invocation::value(const Option& option) const {
 
 namespace {
 
-// Whether the file at path holds exactly bytes; a longer file differs.
-bool holds(const std::string& path, std::string_view bytes) {
+enum class Checked { same, differs, missing };
+
+// How the file at path compares with bytes; a longer file differs. Only a
+// name that leads to no file is missing: any other failure to read it is an
+// error, the check not made.
+Checked compareWith(const std::string& path, std::string_view bytes) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return Checked::missing;
     std::vector<std::uint8_t> current;
-    return readWhole(readFileCapped(path, bytes.size(), current), path) &&
-           std::string_view(reinterpret_cast<const char*>(current.data()), current.size()) == bytes;
+    const bool same =
+        readWhole(readFileCapped(path, bytes.size(), current), path) &&
+        std::string_view(reinterpret_cast<const char*>(current.data()), current.size()) == bytes;
+    return same ? Checked::same : Checked::differs;
 }
 
 }  // namespace
@@ -147,15 +176,16 @@ bool holds(const std::string& path, std::string_view bytes) {
 int Invocation::deliver(std::string_view bytes, Output kind, std::span<const FileWrite> alongside) {
     if (const std::optional<std::string> check = value(checkOption)) {
         int status = 0;
-        for (const FileWrite& file : alongside) {
-            if (holds(file.path, file.bytes)) continue;
-            printDiagnostic(err_, fillText(text::outOfDate, {file.path}));
+        const auto compare = [&](const std::string& path, std::string_view expected) {
+            const Checked checked = compareWith(path, expected);
+            if (checked == Checked::same) return;
+            printDiagnostic(
+                err_,
+                fillText(checked == Checked::missing ? text::checkedFileMissing : text::outOfDate, {path}));
             status = 1;
-        }
-        if (!holds(*check, bytes)) {
-            printDiagnostic(err_, fillText(text::outOfDate, {*check}));
-            status = 1;
-        }
+        };
+        for (const FileWrite& file : alongside) compare(file.path, file.bytes);
+        compare(*check, bytes);
         return status;
     }
     std::vector<FileWrite> files(alongside.begin(), alongside.end());

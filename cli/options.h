@@ -27,18 +27,21 @@ struct UsageError {
 struct Option {
     std::string_view name;       // "-o", "--crlf"
     std::string_view valueName;  // "OUT"; empty for a flag
-    std::string_view help;       // --help's lines, '\n' between them; empty: not listed
+    std::string_view help;       // --help's lines, '\n' between them
 };
 
 // The options several commands share, each described once in --help.
 inline constexpr Option outOption{"-o", "OUT",
                                   "write to OUT (replaced atomically) instead of standard output"};
 inline constexpr Option checkOption{"--check", "FILE",
-                                    "exit 0 when FILE already holds exactly what would be written,\n"
-                                    "else exit 1"};
+                                    "write nothing; exit 0 when FILE already holds exactly what would\n"
+                                    "be written, 1 when it differs or does not exist, 2 when the check\n"
+                                    "could not be made (an input unreadable or malformed), as cmp does"};
 inline constexpr Option crlfOption{"--crlf", "", "end lines with CR LF instead of LF"};
 inline constexpr Option strictOption{"--strict", "", "make every warning an error: exit 1, nothing written"};
-inline constexpr Option sheetOption{"--sheet", "SHEET", ""};  // render's summary tells it
+inline constexpr Option sheetOption{"--sheet", "SHEET",
+                                    "the tile sheet to draw with or compare with, instead of the\n"
+                                    "built-in one"};
 
 class Invocation;
 
@@ -55,9 +58,11 @@ struct Command {
 
 using CommandTable = std::span<const Command* const>;
 
-// The usage lines, and the full --help text (usage, commands, options).
+// The usage lines, the full --help text (usage, commands, options), and one
+// command's help (its usage, summary and options).
 std::string usageText(CommandTable table);
 std::string helpText(CommandTable table);
+std::string commandHelpText(const Command& command);
 
 // What a command works with: its operands, the options it was given, and
 // where its output, warnings and errors go.
@@ -69,7 +74,9 @@ public:
     // Parses args (everything after the command's name): the command's
     // options in any order, "--" ending them; a lone "-" is an operand (standard
     // input). An option of another command is refused as "NAME has no OPTION".
+    // "--help" or "-h" ends the parsing: the command's help is asked for.
     void parse(std::span<char* const> args, CommandTable table);
+    bool helpAsked() const { return helpAsked_; }
 
     const Command& command() const { return command_; }
     const std::vector<std::string>& operands() const { return operands_; }
@@ -128,6 +135,7 @@ private:
     std::vector<std::pair<std::string_view, std::string>> given_;
     std::vector<Input> inputs_;
     int warnings_ = 0;
+    bool helpAsked_ = false;
 };
 
 // How a file is named in a "FILE:LINE: message" text: "-" is "<stdin>".

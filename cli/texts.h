@@ -11,11 +11,21 @@ namespace tuilage::text {
 
 // The help's last lines.
 inline constexpr std::string_view helpClosing =
-    "\nErrors go to standard error with exit status 1; usage errors exit with 2.\n";
+    "\nErrors go to standard error with exit status 1; usage errors exit with 2.\n"
+    "tuilage-asm COMMAND --help (or -h, or tuilage-asm help COMMAND) prints the\n"
+    "usage and options of one command.\n";
+// The usage's last line, after "tuilage-asm ".
+inline constexpr std::string_view helpUsage = "help [COMMAND] | COMMAND --help | --help | --version";
+// One command's help lists these after its own options.
+inline constexpr std::string_view helpOptionHead = "-h, --help";
+inline constexpr std::string_view helpOptionText = "print this help and exit";
+inline constexpr std::string_view commandHelpClosing =
+    "\nSee tuilage-asm(1) for the whole reference: man tuilage-asm\n";
 
 // Usage errors (exit status 2, the usage after them).
 inline constexpr std::string_view missingCommand = "missing command";
 inline constexpr std::string_view unknownCommand = "unknown command %s";
+inline constexpr std::string_view helpTakesOne = "help takes one COMMAND at most";
 inline constexpr std::string_view unknownOption = "unknown option %s";
 inline constexpr std::string_view optionOfAnother = "%s has no %s";
 inline constexpr std::string_view needsValue = "%s needs a value";
@@ -47,6 +57,7 @@ inline constexpr std::string_view outIsSheetOut = "-o and --sheet-out name one f
 
 // Where the output goes.
 inline constexpr std::string_view outOfDate = "%s is out of date";
+inline constexpr std::string_view checkedFileMissing = "%s is out of date: it does not exist";
 inline constexpr std::string_view outputIsInput = "%s is the input file %s; nothing written";
 inline constexpr std::string_view inputIsOutput = "%s: input file is output file";
 inline constexpr std::string_view standardInput = "<stdin>";

@@ -65,7 +65,9 @@ TEST(Usage, ErrorsExitTwoWithUsageOnStderrOnly) {
         {"level", goodLevel, "-o", out, "--check", goodListing},
         {"level", goodLevel, "--check", goodListing, "-o", out},
         {"level", goodLevel, "--sheet", sheet},
-        {"level", goodLevel, "--help"},
+        {"help", "level", "tiles"},
+        {"help", "frobnicate"},
+        {"help", "--help"},
         {"tiles", sheet, sheet},
         {"tiles", "-o", out, "--check", goodListing},
         {"tiles", "--sheet", sheet},
@@ -88,6 +90,54 @@ TEST(Usage, ErrorsExitTwoWithUsageOnStderrOnly) {
         EXPECT_NE(r.err.find("usage: tuilage-asm level LEVEL"), std::string::npos) << shown << "\n" << r.err;
         EXPECT_FALSE(std::filesystem::exists(out)) << shown;
     }
+}
+
+// One command's help, however asked for: its usage and its own options only.
+TEST(Usage, CommandHelpListsTheCommandsOwnOptions) {
+    struct Case {
+        std::string command;
+        std::vector<std::string> listed;
+        std::vector<std::string> notListed;
+    };
+    const std::vector<Case> table = {
+        {"level",
+         {"--stats", "--syntax SYNTAX", "-f FORMAT", "--check FILE", "-h, --help"},
+         {"--layer", "--sheet"}},
+        {"tiles", {"--syntax SYNTAX", "--label NAME", "--strict"}, {"--stats", "--from-label"}},
+        {"render", {"--sheet SHEET", "-o OUT"}, {"--check", "--crlf", "--syntax"}},
+        {"unrender", {"--sheet SHEET", "--sheet-out SHEET.png"}, {"--layer"}},
+        {"fromtmx", {"--layer NAME", "--check FILE"}, {"--syntax", "--sheet"}},
+        {"untiles", {"--from-label NAME"}, {"--label", "--stats"}},
+        {"sheet", {"--as-listed"}, {"--strict", "--sheet "}},
+    };
+    for (const auto& c : table) {
+        const RunResult first = runAsm({c.command, "--help"});
+        EXPECT_EQ(first.exitCode, 0) << c.command << "\n" << first;
+        EXPECT_EQ(first.err, "") << c.command;
+        EXPECT_EQ(first.out.rfind("usage: tuilage-asm " + c.command + " ", 0), 0u) << first.out;
+        EXPECT_EQ(first.out.find("\n       tuilage-asm"), std::string::npos) << "only one usage line\n"
+                                                                             << first.out;
+        for (const auto& option : c.listed)
+            EXPECT_NE(first.out.find("  " + option), std::string::npos) << option;
+        for (const auto& option : c.notListed) EXPECT_EQ(first.out.find(option), std::string::npos) << option;
+        // Every other way of asking gives the same text, whatever else is on the line.
+        const std::vector<std::vector<std::string>> others = {{c.command, "-h"},
+                                                              {"help", c.command},
+                                                              {c.command, goodLevel, "--help"},
+                                                              {c.command, "-h", "--bogus"}};
+        for (const auto& args : others) {
+            const RunResult r = runAsm(args);
+            EXPECT_EQ(r.exitCode, 0) << args[1] << "\n" << r;
+            EXPECT_EQ(r.out, first.out) << c.command << " " << args[1];
+        }
+    }
+    const RunResult all = runAsm({"help"});
+    EXPECT_EQ(all.exitCode, 0) << all;
+    EXPECT_EQ(all.out, runAsm({"--help"}).out);
+    // After "--" it is an operand, and a value option takes it as its value.
+    EXPECT_EQ(runAsm({"level", "--", "--help"}).err.find("usage:"), std::string::npos);
+    EXPECT_EQ(runAsm({"level", "--", "--help"}).exitCode, 1);
+    EXPECT_EQ(runAsm({"level", goodLevel, "--label", "-h"}).exitCode, 2);
 }
 
 TEST(Usage, HelpAndVersionGoToStdout) {
@@ -128,7 +178,7 @@ TEST(FileErrors, MissingOrUnreadableInputs) {
         {{"render", missing, "-o", dir / "out.png"}, "Impossible d'ouvrir le fichier " + missing + "."},
         {{"render", goodLevel, "--sheet", dir / "s.png", "-o", dir / "out.png"},
          "Impossible d'ouvrir le fichier " + dir / "s.png" + "."},
-        {{"level", goodLevel, "--check", missing}, "Impossible d'ouvrir le fichier " + missing + "."},
+        {{"level", goodLevel, "--check", missing}, missing + " is out of date: it does not exist"},
         {{"level", goodLevel, "-o", dir / "no/such/folder.asm"},
          "Impossible de créer le fichier " + dir / "no/such/folder.asm" + "."},
         {{"level", goodLevel, "-o", ""}, "Impossible de créer le fichier "},
@@ -397,11 +447,58 @@ TEST(Check, ExitZeroOnlyWhenFileHoldsExactlyTheOutput) {
         EXPECT_EQ(dir.names(), std::vector<std::string>{"check.asm"}) << c.name;
     }
 
-    // A bad level is its own error, whatever FILE holds.
+    // A bad level is its own error, whatever FILE holds, and the check is not made.
     writeBytes(dir / "check.asm", levelLf);
     const RunResult bad = runAsm({"level", badLevel, "--check", dir / "check.asm"});
-    EXPECT_EQ(bad.exitCode, 1) << bad;
+    EXPECT_EQ(bad.exitCode, 2) << bad;
     EXPECT_EQ(bad.err, badLevelText);
+}
+
+// As cmp: 0 up to date, 1 differs or missing, 2 when the check could not be made,
+// so that a script tells a stale file from a broken build.
+TEST(Check, StatusTellsAStaleFileFromABrokenBuild) {
+    ScratchDir dir;
+    const std::string fresh = dir / "fresh.asm";
+    writeBytes(fresh, readBytes(goodListing));
+    writeBytes(dir / "stale.asm", "old\n");
+    std::string warned = "256" + std::string(189, '0') + "\r\n";
+    for (int row = 1; row < 32; ++row) warned += std::string(192, '0') + "\r\n";
+    writeBytes(dir / "warned.txt", warned);
+    std::filesystem::create_directory(dir / "folder");
+    struct Case {
+        std::string name;
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // a piece of standard error; empty: none at all
+    };
+    const std::vector<Case> table = {
+        {"up to date", {"level", goodLevel, "--check", fresh}, 0, ""},
+        {"differs", {"level", goodLevel, "--check", dir / "stale.asm"}, 1, "stale.asm is out of date"},
+        {"missing",
+         {"level", goodLevel, "--check", dir / "none.asm"},
+         1,
+         "none.asm is out of date: it does not exist"},
+        {"missing folder", {"level", goodLevel, "--check", dir / "none/none.asm"}, 1, "it does not exist"},
+        {"under a file", {"level", goodLevel, "--check", fresh + "/x"}, 1, "it does not exist"},
+        {"a folder", {"level", goodLevel, "--check", dir / "folder"}, 2, "Impossible d'ouvrir le fichier"},
+        {"input missing", {"level", dir / "none.txt", "--check", fresh}, 2, "Impossible d'ouvrir le fichier"},
+        {"input malformed", {"level", badLevel, "--check", fresh}, 2, "n'est pas une valeur"},
+        {"listing malformed", {"unlevel", levelDir + "/varied.txt", "--check", fresh}, 2, "tuilage-asm: "},
+        {"warned, not strict", {"level", dir / "warned.txt", "--check", fresh}, 1, "warning:"},
+        {"warned and strict", {"level", dir / "warned.txt", "--strict", "--check", fresh}, 2, "holds 256"},
+    };
+    for (const auto& c : table) {
+        const RunResult r = runAsm(c.args);
+        EXPECT_EQ(r.exitCode, c.status) << c.name << "\n" << r;
+        EXPECT_EQ(r.out, "") << c.name;
+        if (c.err.empty()) {
+            EXPECT_EQ(r.err, "") << c.name;
+        } else {
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << "\n" << r.err;
+        }
+    }
+    EXPECT_EQ(readBytes(dir / "stale.asm"), "old\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "none.asm"));
 }
 
 }  // namespace
