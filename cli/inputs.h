@@ -33,7 +33,7 @@ void forEachCell(const LineList& lines, Store&& store) {
 void warnAboutColours(Invocation& invocation, const std::string& path, const Bitmap& picture, int width,
                       int height);
 
-// The sheet picture at path (bmp, ico, emf, wmf, png) as loadPicture reads
+// The sheet picture at path (any of pictureFormats) as loadPicture reads
 // it: a FIFO or a pipe as cat reads it; a picture over the pixel caps is
 // refused as "SHEET: picture of W × H pixels is over the cap of N".
 Picture loadSheetPicture(Invocation& invocation, const std::string& path);

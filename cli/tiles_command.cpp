@@ -7,6 +7,7 @@
 #include "cli/texts.h"
 #include "listing/listings.h"
 #include "picture/picture.h"
+#include "picture/picture_formats.h"
 
 namespace tuilage {
 namespace {
@@ -107,12 +108,16 @@ int run(Invocation& invocation) {
     return invocation.deliver(withLineEnds(tileListing(sheet, style), invocation.lineEnd()));
 }
 
+// Every format the table of picture formats names.
+const std::string summary =
+    fillText("the tile listing of the picture SHEET (%s),\nor of the built-in default sheet",
+             {pictureExtensionList()});
+
 }  // namespace
 
 const Command tilesCommand{
     "tiles",
-    "the tile listing of the picture SHEET (bmp, ico, emf, wmf, png),\n"
-    "or of the built-in default sheet",
+    summary,
     "[SHEET] [--syntax SYNTAX] [--label NAME] [-f text|bin] [--strict] [-o OUT | --check FILE] [--crlf]",
     options,
     run,

@@ -9,6 +9,7 @@
 #include "listing/readers.h"
 #include "listing/texts.h"
 #include "picture/picture.h"
+#include "picture/picture_formats.h"
 #include "picture/png_writer.h"
 #include "platform/error.h"
 
@@ -80,17 +81,20 @@ int run(Invocation& invocation) {
     return invocation.deliver(levelFileText(collected.map), Invocation::Output::text, {&sheetFile, 1});
 }
 
+// The formats of the table of picture formats that hold pixels.
+const std::string summary = fillText(
+    "the level text file of the 512 x 256 level picture\n"
+    "PICTURE (%s): each cell the first tile that\n"
+    "SHEET (default: built-in sheet) draws the same, or with --sheet-out\n"
+    "the tile of a new sheet of the picture's distinct cells; only pure\n"
+    "black pixels are read as black",
+    {pictureExtensionList(Listed::withPixels)});
+
 }  // namespace
 
 const Command unrenderCommand{
-    "unrender",
-    "the level text file of the 512 x 256 level picture PICTURE (bmp, ico,\n"
-    "png): each cell the first tile that SHEET (default: built-in sheet)\n"
-    "draws the same, or with --sheet-out the tile of a new sheet of the\n"
-    "picture's distinct cells; only pure black pixels are read as black",
-    "PICTURE [--sheet SHEET | --sheet-out SHEET.png] [--strict] -o LEVEL.txt",
-    options,
-    run,
+    "unrender", summary, "PICTURE [--sheet SHEET | --sheet-out SHEET.png] [--strict] -o LEVEL.txt",
+    options,    run,
 };
 
 }  // namespace tuilage

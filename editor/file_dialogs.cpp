@@ -25,6 +25,7 @@
 #include "editor/picture_view.h"
 #include "files/file_io.h"
 #include "picture/picture.h"
+#include "picture/picture_formats.h"
 #include "picture/picture_header.h"
 #include "platform/error.h"
 
@@ -57,9 +58,15 @@ QSize previewSize(int width, int height) {
 // twins let names such as SHEET.BMP show, as the loader ignores letter case.
 QString qtNameFilter(const PictureFilter& filter) {
     QStringList patterns;
-    for (const QString& pattern : QString::fromUtf8(filter.patterns).split(QLatin1Char(';'))) {
-        patterns << pattern << pattern.toUpper();
+    QStringList own = QString::fromUtf8(filter.patterns).split(QLatin1Char(';'));
+    // The first entry offers every picture: also each format its text does not name.
+    if (&filter == &filters[0]) {
+        for (const std::string& extension : pictureExtensions()) {
+            const QString pattern = QStringLiteral("*.") + QString::fromStdString(extension);
+            if (!own.contains(pattern)) own << pattern;
+        }
     }
+    for (const QString& pattern : own) patterns << pattern << pattern.toUpper();
     return QString::fromUtf8(filter.description) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
            QLatin1Char(')');
 }
@@ -92,6 +99,21 @@ void closeCompleterPopup(QFileDialog* dialog) {
 }
 
 }  // namespace
+
+std::vector<std::string> pictureExtensions() {
+    std::vector<std::string> extensions;
+    for (const PictureFormat& format : pictureFormats) extensions.emplace_back(format.extension);
+    for (const PictureFilter& filter : filters) {
+        for (std::string_view patterns = filter.patterns; !patterns.empty();) {
+            const std::size_t end = std::min(patterns.find(';'), patterns.size());
+            const std::string extension(patterns.substr(2, end - 2));  // past "*."
+            if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end())
+                extensions.push_back(extension);
+            patterns.remove_prefix(std::min(end + 1, patterns.size()));
+        }
+    }
+    return extensions;
+}
 
 const PictureFilter* pictureFilters(int& count) {
     count = static_cast<int>(std::size(filters));

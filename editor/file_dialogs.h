@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "picture/picture.h"
 #include "platform/messages.h"
@@ -27,6 +28,11 @@ public:
     // The name last confirmed in this dialog (local 8-bit bytes), empty before.
     virtual std::string fileName() const = 0;
 };
+
+// The extensions (lower case, no dot) the window opens as pictures: every
+// format of the table of picture formats, then those only the dialog's
+// filters name.
+std::vector<std::string> pictureExtensions();
 
 using text::PictureFilter;
 const PictureFilter* pictureFilters(int& count);

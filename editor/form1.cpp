@@ -407,16 +407,8 @@ void TForm1::redoLevel() {
 }
 
 bool TForm1::isPictureFile(std::string_view path) {
-    const std::string pattern = "*." + lowerExtension(path);
-    for (const PictureFilter& filter : text::pictureFilters) {
-        std::string_view patterns = filter.patterns;
-        while (!patterns.empty()) {
-            const std::size_t end = std::min(patterns.find(';'), patterns.size());
-            if (patterns.substr(0, end) == pattern) return true;
-            patterns.remove_prefix(std::min(end + 1, patterns.size()));
-        }
-    }
-    return false;
+    const std::vector<std::string> extensions = pictureExtensions();
+    return std::find(extensions.begin(), extensions.end(), lowerExtension(path)) != extensions.end();
 }
 
 void TForm1::openFiles(const std::vector<std::string>& paths) {

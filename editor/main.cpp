@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "editor/editor_texts.h"
+#include "editor/file_dialogs.h"
 #include "editor/form1.h"
 #include "editor/qt_translation.h"
+#include "platform/fill_text.h"
 
 #ifndef TUILAGE_VERSION
 #define TUILAGE_VERSION "0"
@@ -85,7 +87,11 @@ int informationAsked(int argc, char* argv[]) {
         const std::string_view arg = argv[i];
         if (arg == "--") break;
         if (arg == "--help" || arg == "-h") {
-            std::fputs(tuilage::text::usage, stdout);
+            std::string extensions;
+            for (const std::string& extension : tuilage::pictureExtensions()) {
+                extensions.append(extensions.empty() ? "" : ", ").append(extension);
+            }
+            std::fputs(tuilage::fillText(tuilage::text::usage, {extensions}).c_str(), stdout);
             return 0;
         }
         if (arg == "--version") {

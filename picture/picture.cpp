@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Choosing a picture's decoder by the file name's extension, and the rule
-// that makes any picture usable as a bitmap.
+// Choosing a picture's decoder by the file name's extension from the table
+// of formats, and the rule that makes any picture usable as a bitmap.
 #include "picture/picture.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 #include "files/file_io.h"
 #include "files/file_name.h"
 #include "files/read_errors.h"
 #include "picture/decoders.h"
+#include "picture/picture_formats.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 
@@ -18,67 +18,54 @@ namespace tuilage {
 
 namespace {
 
-enum class Format { bmp, ico, emf, wmf, png, unknown };
-
-Format formatOf(std::string_view lowerExtension) {
-    if (lowerExtension == "bmp") return Format::bmp;
-    if (lowerExtension == "ico") return Format::ico;
-    if (lowerExtension == "emf") return Format::emf;
-    if (lowerExtension == "wmf") return Format::wmf;
-    if (lowerExtension == "png") return Format::png;
-    return Format::unknown;
+// A metafile's size, and its records while they are few enough to be kept.
+Picture metafilePicture(const ByteSource& bytes, MetafileRecords::Format format) {
+    const MetafileSize size = format == MetafileRecords::Format::emf ? decodeEmf(bytes) : decodeWmf(bytes);
+    if (bytes.size() > maxKeptMetafileBytes) return Picture::metafile(size.width, size.height);
+    auto records = std::make_shared<MetafileRecords>();
+    records->format = format;
+    records->header = size.header;
+    records->bytes.resize(static_cast<std::size_t>(bytes.size()));
+    // A file cut short meanwhile keeps no records: it shows blank.
+    if (bytes.copy(0, records->bytes.size(), records->bytes.data()) != records->bytes.size())
+        return Picture::metafile(size.width, size.height);
+    return Picture::metafile(size.width, size.height, std::move(records));
 }
 
-std::string_view badText(Format format) {
-    switch (format) {
-        case Format::ico:
-            return text::badIcon;
-        case Format::emf:
-        case Format::wmf:
-            return text::badMetafile;
-        case Format::png:
-            return text::badPng;
-        default:
-            return text::badBitmap;
-    }
-}
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
-Picture decode(Format format, const ByteSource& bytes) {
-    switch (format) {
-        case Format::bmp:
-            return Picture(decodeBmp(bytes));
-        case Format::png:
-            return Picture(decodePng(bytes));
-        case Format::ico:
-            return Picture(PictureKind::icon, decodeIco(bytes));
-        case Format::emf:
-        case Format::wmf: {
-            const MetafileSize size = format == Format::emf ? decodeEmf(bytes) : decodeWmf(bytes);
-            if (bytes.size() > maxKeptMetafileBytes) return Picture::metafile(size.width, size.height);
-            auto records = std::make_shared<MetafileRecords>();
-            records->format =
-                format == Format::emf ? MetafileRecords::Format::emf : MetafileRecords::Format::wmf;
-            records->header = size.header;
-            records->bytes.resize(static_cast<std::size_t>(bytes.size()));
-            // A file cut short meanwhile keeps no records: it shows blank.
-            if (bytes.copy(0, records->bytes.size(), records->bytes.data()) != records->bytes.size())
-                return Picture::metafile(size.width, size.height);
-            return Picture::metafile(size.width, size.height, std::move(records));
-        }
-        case Format::unknown:
-            break;
-    }
-    throw Error(formatMessage(text::unknownExtension, ""));
+const PictureFormat& formatOf(std::string_view extension) {
+    const PictureFormat* format = findPictureFormat(extension);
+    if (!format) throw Error(formatMessage(text::unknownExtension, extension));
+    return *format;
 }
 
 }  // namespace
+
+Picture bmpPicture(const ByteSource& bytes) { return Picture(decodeBmp(bytes)); }
+Picture icoPicture(const ByteSource& bytes) { return Picture(PictureKind::icon, decodeIco(bytes)); }
+Picture emfPicture(const ByteSource& bytes) { return metafilePicture(bytes, MetafileRecords::Format::emf); }
+Picture wmfPicture(const ByteSource& bytes) { return metafilePicture(bytes, MetafileRecords::Format::wmf); }
+Picture pngPicture(const ByteSource& bytes) { return Picture(decodePng(bytes)); }
+
+const PictureFormat* findPictureFormat(std::string_view extension) {
+    const auto sameLetters = [extension](const PictureFormat& format) {
+        return std::equal(
+            extension.begin(), extension.end(), format.extension.begin(), format.extension.end(),
+            [](char given, char lower) {
+                return (given >= 'A' && given <= 'Z' ? static_cast<char>(given - 'A' + 'a') : given) == lower;
+            });
+    };
+    const auto* found = std::find_if(std::begin(pictureFormats), std::end(pictureFormats), sameLetters);
+    return found == std::end(pictureFormats) ? nullptr : found;
+}
+
+std::string pictureExtensionList(Listed listed) {
+    std::string list;
+    for (const PictureFormat& format : pictureFormats) {
+        if (listed == Listed::withPixels && format.kind == PictureKind::metafile) continue;
+        list.append(list.empty() ? "" : ", ").append(format.extension);
+    }
+    return list;
+}
 
 Picture Picture::metafile(int width, int height, std::shared_ptr<const MetafileRecords> records) {
     Picture picture;
@@ -100,23 +87,20 @@ Bitmap& Picture::asBitmap() {
 }
 
 Picture decodePicture(std::string_view extension, const ByteSource& bytes) {
-    const Format format = formatOf(lower(extension));
-    if (format == Format::unknown) throw Error(formatMessage(text::unknownExtension, extension));
-    return decode(format, bytes);
+    return formatOf(extension).decode(bytes);
 }
 
 Picture loadPicture(const std::string& path, FileKinds kinds) {
-    const Format format = formatOf(lowerExtension(path));
-    if (format == Format::unknown) throw Error(formatMessage(text::unknownExtension, extensionOf(path)));
+    const PictureFormat& format = formatOf(extensionOf(path));
     InputFile file;
     readWhole(openInputFile(path, kinds, file), path);
     // A regular file is decoded as it is read, a window at a time.
-    if (file.regular()) return decode(format, ByteSource(file.fd(), file.size()));
+    if (file.regular()) return format.decode(ByteSource(file.fd(), file.size()));
     std::vector<std::uint8_t> bytes;
     if (!readWhole(readDescriptorCapped(file.fd(), maxPictureStreamBytes, bytes), path)) {
-        throw Error(std::string(badText(format)));
+        throw Error(std::string(format.badText));
     }
-    return decode(format, bytes);
+    return format.decode(bytes);
 }
 
 }  // namespace tuilage

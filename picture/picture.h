@@ -74,7 +74,8 @@ private:
 // headers. A regular file of any size is decoded as it is read instead.
 inline constexpr std::size_t maxPictureStreamBytes = Bitmap::maxPixelBytes + (std::size_t{32} << 20);
 
-// Loads path by its extension, any letter case: bmp, ico, emf, wmf, png.
+// Loads path by its extension, any letter case, as its row of pictureFormats
+// (picture_formats.h) says.
 // Raises the platform's texts: "Extension de fichier graphique inconnue (.%s)",
 // "Impossible d'ouvrir le fichier %s" (also for what kinds does not take),
 // and each decoder's own, PictureTooLarge for a picture over the pixel caps.

@@ -5,11 +5,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <string>
 
 #include "picture/byte_reader.h"
 #include "picture/dib.h"
+#include "picture/picture_formats.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 
@@ -36,6 +35,12 @@ std::optional<PngHeader> readPngHeader(std::span<const std::uint8_t> bytes) {
     return PngHeader{r.be32(16), r.be32(20), r.u8(24), r.u8(25)};
 }
 
+std::optional<DeclaredSize> declaredPngSize(std::span<const std::uint8_t> bytes) {
+    const std::optional<PngHeader> header = readPngHeader(bytes);
+    if (!header) return std::nullopt;
+    return DeclaredSize{header->width, header->height};
+}
+
 std::optional<DeclaredSize> declaredBmpSize(std::span<const std::uint8_t> bytes) {
     const ByteReader r(bytes, text::streamReadError);
     if (!r.holds(0, bmpFileHeaderBytes) || r.u8(0) != 'B' || r.u8(1) != 'M') return std::nullopt;
@@ -52,19 +57,9 @@ std::optional<DeclaredSize> declaredBmpSize(std::span<const std::uint8_t> bytes)
 
 bool declaresAtMostPixels(std::string_view extension, std::span<const std::uint8_t> bytes,
                           std::uint64_t maxPixels) {
-    std::string lower(extension);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    std::optional<DeclaredSize> size;
-    if (lower == "png") {
-        if (const std::optional<PngHeader> header = readPngHeader(bytes)) {
-            size = DeclaredSize{header->width, header->height};
-        }
-    } else if (lower == "bmp") {
-        size = declaredBmpSize(bytes);
-    } else {
-        return true;
-    }
+    const PictureFormat* format = findPictureFormat(extension);
+    if (!format || !format->declaredSize) return true;
+    const std::optional<DeclaredSize> size = format->declaredSize(bytes);
     return size && size->width * size->height <= maxPixels;
 }
 

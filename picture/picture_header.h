@@ -30,14 +30,17 @@ struct DeclaredSize {
     std::uint64_t height = 0;
 };
 
+// A PNG's size as its header chunk declares it; nullopt without one.
+std::optional<DeclaredSize> declaredPngSize(std::span<const std::uint8_t> bytes);
+
 // A bitmap file's size as its info header declares it, checked as the
 // decoder checks that header; nullopt when the decoder would refuse it.
 std::optional<DeclaredSize> declaredBmpSize(std::span<const std::uint8_t> bytes);
 
 // Whether a picture of the kind the extension names (any letter case) declares
-// at most maxPixels pixels: a PNG or a bitmap by its header, false when the
-// header is missing or bad; any other kind, whose size shows only once
-// decoded, true.
+// at most maxPixels pixels: by its header where its format reads one, false
+// when the header is missing or bad; any other kind, whose size shows only
+// once decoded, true.
 bool declaresAtMostPixels(std::string_view extension, std::span<const std::uint8_t> bytes,
                           std::uint64_t maxPixels);
 

@@ -14,6 +14,7 @@
 #include "dib_bytes.h"
 #include "files/file_name.h"
 #include "picture/decoders.h"
+#include "picture/picture_formats.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 #include "support/files.h"
@@ -61,35 +62,46 @@ TEST(Picture, EmptyBitmapFileIsAnEmptySheet) {
     EXPECT_TRUE(picture.shown().empty());
 }
 
+// A format is found by its extension in any letter case, and only by all of it.
+TEST(Picture, AFormatIsFoundByItsWholeExtensionInAnyCase) {
+    const struct {
+        std::string_view extension;
+        const char* found;  // nullptr: none
+    } cases[] = {
+        {"png", "png"},   {"PNG", "png"}, {"Bmp", "bmp"},  {"wMF", "wmf"},    {"ico", "ico"},
+        {"jpg", nullptr}, {"", nullptr},  {"pn", nullptr}, {"pngx", nullptr}, {".png", nullptr},
+    };
+    for (const auto& c : cases) {
+        const PictureFormat* format = findPictureFormat(c.extension);
+        EXPECT_EQ(format ? format->extension : std::string_view("none"), c.found ? c.found : "none")
+            << c.extension;
+    }
+}
+
 // The decoders read a file a window at a time and bytes in memory at once:
-// every stored picture gives the same picture, or the same text, both ways.
+// every stored picture of every format of the table gives the same picture,
+// or the same text, both ways.
 TEST(Picture, EveryStoredPictureLoadsFromItsFileAsFromItsBytes) {
     int compared = 0;
-    for (const char* folder : {"bmp", "ico", "png", "metafile"}) {
-        for (const auto& entry :
-             std::filesystem::recursive_directory_iterator(std::string(TUILAGE_TEST_DATA "/") + folder)) {
-            const std::string path = entry.path().string();
-            const std::string extension = lowerExtension(path);
-            if (!entry.is_regular_file() || (extension != "bmp" && extension != "ico" && extension != "png" &&
-                                             extension != "emf" && extension != "wmf")) {
-                continue;
-            }
-            Picture fromMemory, fromFile;
-            std::string memoryError, fileError;
-            try {
-                fromMemory = decodePicture(extension, test::readByteVector(path));
-            } catch (const Error& e) {
-                memoryError = e.message();
-            }
-            try {
-                fromFile = loadPicture(path);
-            } catch (const Error& e) {
-                fileError = e.message();
-            }
-            EXPECT_EQ(fileError, memoryError) << path;
-            EXPECT_TRUE(fromFile == fromMemory) << path;
-            ++compared;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(TUILAGE_TEST_DATA)) {
+        const std::string path = entry.path().string();
+        const std::string extension = lowerExtension(path);
+        if (!entry.is_regular_file() || !findPictureFormat(extension)) continue;
+        Picture fromMemory, fromFile;
+        std::string memoryError, fileError;
+        try {
+            fromMemory = decodePicture(extension, test::readByteVector(path));
+        } catch (const Error& e) {
+            memoryError = e.message();
         }
+        try {
+            fromFile = loadPicture(path);
+        } catch (const Error& e) {
+            fileError = e.message();
+        }
+        EXPECT_EQ(fileError, memoryError) << path;
+        EXPECT_TRUE(fromFile == fromMemory) << path;
+        ++compared;
     }
     EXPECT_GT(compared, 100);
 }
