@@ -20,6 +20,7 @@
 
 #include "files/file_io.h"
 #include "platform/error.h"
+#include "support/errors.h"
 #include "support/files.h"
 
 namespace tuilage::test {
@@ -27,14 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return "";
-}
+using test::errorOf;
 
 ino_t inodeOf(const std::string& path) {
     struct stat st {};

@@ -10,6 +10,7 @@
 #include <csignal>
 
 #include "platform/error.h"
+#include "support/errors.h"
 #include "support/files.h"
 #include "support/unwritten_fifo.h"
 
@@ -20,14 +21,7 @@ using test::readBytes;
 using test::ScratchDir;
 using test::writeBytes;
 
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using test::errorOf;
 
 TEST(LineList, EveryLineEndEndsALine) {
     const struct {

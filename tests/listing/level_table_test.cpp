@@ -8,6 +8,7 @@
 #include "listing/rle.h"
 #include "listing/rle_listing.h"
 #include "platform/error.h"
+#include "support/errors.h"
 
 namespace tuilage {
 namespace {
@@ -20,14 +21,7 @@ CellMap mapOf(int seed) {
     return map;
 }
 
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return "no error";
-}
+using test::errorOf;
 
 TEST(LevelTable, DataIsTheLevelBytesRawOrCompressed) {
     const CellMap map = mapOf(3);

@@ -9,6 +9,7 @@
 #include "level/level_file.h"
 #include "listing/listings.h"
 #include "platform/error.h"
+#include "support/errors.h"
 
 namespace tuilage {
 namespace {
@@ -35,14 +36,7 @@ Bitmap blackAndWhite(const Bitmap& sheet) {
     return out;
 }
 
-std::string errorOf(const std::function<void()>& read) {
-    try {
-        read();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return "(no error)";
-}
+using test::errorOf;
 
 TEST(Readers, ListingsInEverySyntaxReadBack) {
     const Bitmap sheet = patternSheet();

@@ -29,7 +29,7 @@ using test::set32;
 
 const std::filesystem::path suiteDir = std::filesystem::path(TUILAGE_TEST_DATA) / "bmp";
 
-std::string bmpError(const Bytes& bytes) { return test::errorOf(decodeBmp, bytes); }
+std::string bmpError(const Bytes& bytes) { return test::decodeError(decodeBmp, bytes); }
 
 // What each suite file must give.
 enum class Outcome {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/errors.h"
 #include "support/files.h"
 
 namespace tuilage {
@@ -20,14 +21,7 @@ namespace {
 
 constexpr std::string_view shortText = "too short";
 
-std::string errorOf(const std::function<void()>& read) {
-    try {
-        read();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return "";
-}
+using test::errorOf;
 
 class FileReader : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 
 #include "picture/bitmap.h"
 #include "platform/error.h"
+#include "support/errors.h"
 #include "support/files.h"
 
 namespace tuilage::test {
@@ -106,13 +107,8 @@ inline Bytes bmpBytes(const DibFields& s, std::optional<std::uint32_t> offBits =
 
 // The text a decoder raises, or "" when it decodes.
 template <typename Decode>
-std::string errorOf(Decode decode, const Bytes& bytes) {
-    try {
-        decode(bytes);
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "";
+std::string decodeError(Decode decode, const Bytes& bytes) {
+    return errorOf([&] { decode(bytes); });
 }
 
 inline std::vector<Rgb> pixelsOf(const Bitmap& b) { return b.pixels(); }

@@ -234,10 +234,10 @@ TEST(IcoDecoder, BadFilesGiveTheIconText) {
         {"every entry bad", everyEntryBad},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(test::errorOf(decodeIco, c.bytes), text::badIcon) << c.name;
+        EXPECT_EQ(test::decodeError(decodeIco, c.bytes), text::badIcon) << c.name;
     }
-    EXPECT_EQ(test::errorOf(decodeIconDib, Bytes{}), text::badIcon);
-    EXPECT_EQ(test::errorOf(decodeIconDib, Bytes(image.begin(), image.begin() + 47)), text::badIcon);
+    EXPECT_EQ(test::decodeError(decodeIconDib, Bytes{}), text::badIcon);
+    EXPECT_EQ(test::decodeError(decodeIconDib, Bytes(image.begin(), image.begin() + 47)), text::badIcon);
 }
 
 // Every NAME.ico of the folder against NAME.png, its largest image drawn over

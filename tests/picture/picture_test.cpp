@@ -17,6 +17,7 @@
 #include "picture/picture_formats.h"
 #include "platform/error.h"
 #include "platform/messages.h"
+#include "support/errors.h"
 #include "support/files.h"
 #include "support/picture_files.h"
 #include "support/unwritten_fifo.h"
@@ -24,16 +25,9 @@
 namespace tuilage {
 namespace {
 
-std::string errorOf(const std::function<void()>& load) {
-    try {
-        load();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return "(no error)";
-}
+using test::errorOf;
 
-std::string errorOf(const std::string& path) {
+std::string loadError(const std::string& path) {
     return errorOf([&] { loadPicture(path); });
 }
 
@@ -43,14 +37,14 @@ TEST(Picture, UnknownExtensionsAreRefusedAsWritten) {
         {"noextension", ""},  {"dir.bmp/sheet", ""},  {"sheet.bmp.txt", "txt"}, {"sheet.", ""},
     };
     for (const auto& [path, shown] : cases) {
-        EXPECT_EQ(errorOf(path), "Extension de fichier graphique inconnue (." + shown + ")") << path;
+        EXPECT_EQ(loadError(path), "Extension de fichier graphique inconnue (." + shown + ")") << path;
     }
 }
 
 TEST(Picture, KnownExtensionsInAnyCaseOpenTheFile) {
     for (const std::string name : {"a.bmp", "a.BMP", "a.Ico", "a.emf", "a.WMF", "a.png", "a.PnG"}) {
         const std::string path = "/nonexistent-folder/" + name;
-        EXPECT_EQ(errorOf(path), "Impossible d'ouvrir le fichier " + path);
+        EXPECT_EQ(loadError(path), "Impossible d'ouvrir le fichier " + path);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "picture/png_writer.h"
 #include "platform/error.h"
 #include "platform/messages.h"
+#include "support/errors.h"
 #include "support/files.h"
 
 namespace tuilage {
@@ -23,13 +24,8 @@ Bytes readFixture(const std::string& name) {
     return test::readByteVector(std::string(TUILAGE_TEST_DATA) + "/png/" + name);
 }
 
-std::string errorOf(const Bytes& bytes) {
-    try {
-        decodePng(bytes);
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "no error";
+std::string pngError(const Bytes& bytes) {
+    return test::errorOf([&] { decodePng(bytes); });
 }
 
 std::vector<Rgb> pixelsOf(const Bitmap& bitmap) { return bitmap.pixels(); }
@@ -149,12 +145,12 @@ TEST(PngDecode, DamagedFilesGiveThePngText) {
         {"more pixels than the budget", withSize(good, Bitmap::maxSide, Bitmap::maxSide)},
         {"more rows than the data", withSize(gray1, 4, 1000)},
     };
-    for (const Case& c : cases) EXPECT_EQ(errorOf(c.bytes), bad) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(pngError(c.bytes), bad) << c.what;
 
     // Cut anywhere up to the end of IEND's type; libspng does not read the
     // CRC of the empty IEND chunk, so a cut inside it still decodes.
     for (std::size_t n = 0; n + 4 < good.size(); ++n)
-        EXPECT_EQ(errorOf(Bytes(good.begin(), good.begin() + n)), bad) << "cut at " << n;
+        EXPECT_EQ(pngError(Bytes(good.begin(), good.begin() + n)), bad) << "cut at " << n;
 }
 
 // A chunk of the given type and data, its CRC right unless told otherwise.
@@ -209,7 +205,7 @@ TEST(PngDecode, ShowsThePictureWithoutFaultyAncillaryChunks) {
         {"a PLTE with a bad CRC", withChunks(good, {chunk("PLTE", {0, 0, 0}, false)})},
         {"text chunks and a bad IDAT CRC", withChunks(flipped(good, good.size() - 13), manyTexts)},
     };
-    for (const Case& c : refused) EXPECT_EQ(errorOf(c.bytes), std::string(text::badPng)) << c.what;
+    for (const Case& c : refused) EXPECT_EQ(pngError(c.bytes), std::string(text::badPng)) << c.what;
 }
 
 // A faulty tRNS is dropped on its own: a sound one, after a faulty text chunk, still applies.
