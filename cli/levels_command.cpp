@@ -14,7 +14,8 @@
 namespace tuilage {
 namespace {
 
-constexpr Option options[] = {outOption, checkOption, crlfOption, syntaxOption, labelOption, formatOption};
+constexpr Option options[] = {outOption,   checkOption,  crlfOption,  syntaxOption,
+                              labelOption, formatOption, headerOption};
 
 LevelForm levelForm(const Invocation& invocation) {
     const std::string format = invocation.value(formatOption).value_or("text");
@@ -29,9 +30,12 @@ int run(Invocation& invocation) {
     if (!invocation.has(labelOption)) throw UsageError{std::string(text::levelsNeedLabel)};
     if (std::count(paths.begin(), paths.end(), "-") > 1) throw UsageError{std::string(text::levelsStdinOnce)};
     const LevelForm form = levelForm(invocation);
-    const ListingStyle style = listingStyle(invocation);
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        const std::string label = tableLevelLabel(style.label, i);
+    const ListingStyle style = listingStyle(invocation, listingSyntaxes);
+    headerName(invocation, style.syntax, style.label);
+    for (std::size_t i = 0; i <= paths.size(); ++i) {
+        // Each level's label, then the count's.
+        const std::string label =
+            i < paths.size() ? tableLevelLabel(style.label, i) : tableCountLabel(style.label);
         requireSymbol(style.syntax, label, text::levelLabelNotASymbol);
     }
     // So many levels cannot fit whatever they hold: refused before any is read.
@@ -50,7 +54,9 @@ int run(Invocation& invocation) {
         checkLevelBytes(invocation, map, path, true);
         levels.push_back({inputName(path), tableLevelData(map, form)});
     }
-    return invocation.deliver(withLineEnds(levelTableListing(levels, form, style), invocation.lineEnd()));
+    CHeader header;
+    if (invocation.has(headerOption)) addTableToHeader(header, levels, style);
+    return deliverListing(invocation, levelTableListing(levels, form, style), std::move(header));
 }
 
 }  // namespace
@@ -59,8 +65,10 @@ const Command levelsCommand{
     "levels",
     "the level files LEVEL... in one listing: the label NAME, a table of\n"
     "their addresses (one word each, in order), then each level under\n"
-    "NAME_0, NAME_1, ...: its 2048 bytes, or with -f rle its run-length data",
-    "LEVEL... --label NAME [--syntax SYNTAX] [-f text|rle] [-o OUT | --check FILE] [--crlf]",
+    "NAME_0, NAME_1, ...: its 2048 bytes, or with -f rle its run-length data;\n"
+    "NAME_count, how many; in C the arrays, then the table NAME",
+    "LEVEL... --label NAME [--syntax SYNTAX] [--header FILE.h] [-f text|rle] [-o OUT | --check FILE] "
+    "[--crlf]",
     options,
     run,
 };

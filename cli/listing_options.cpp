@@ -29,7 +29,7 @@ OutputFormat outputFormat(const Invocation& invocation, bool runLength) {
         throw UsageError{fillText(runLength ? text::unknownLevelFormat : text::unknownFormat, {format})};
     }
     if (chosen == OutputFormat::bin || chosen == OutputFormat::rleBin) {
-        for (const Option* textOnly : {&syntaxOption, &labelOption, &crlfOption}) {
+        for (const Option* textOnly : {&syntaxOption, &labelOption, &crlfOption, &headerOption}) {
             if (invocation.has(*textOnly))
                 throw UsageError{fillText(text::noEffectOnBinary, {textOnly->name, format})};
         }
@@ -75,10 +75,41 @@ std::string fromLabel(const Invocation& invocation) {
     return given->substr(0, end + 1);
 }
 
-void nameAfterFile(ListingStyle& style, const std::string& path) {
-    if (!style.label.empty() || !syntaxRow(style.syntax).needsName) return;
+void nameAfterFile(ListingStyle& style, const std::string& path, std::string_view suffix) {
+    if (!style.label.empty() || (suffix.empty() && !syntaxRow(style.syntax).needsName)) return;
     const std::string stem = path == "-" ? std::string() : std::filesystem::path(path).stem().string();
-    style.label = symbolFrom(style.syntax, stem, "level");
+    style.label = symbolFrom(style.syntax, stem, "level") + std::string(suffix);
+}
+
+std::string headerName(const Invocation& invocation, Syntax syntax, std::string_view name) {
+    const std::optional<std::string> path = invocation.value(headerOption);
+    if (!path) return {};
+    const SyntaxRow& row = syntaxRow(syntax);
+    if (row.assembler && row.cNamePrefix.empty()) {
+        throw UsageError{"--header needs --syntax c, or sdas, whose labels C reaches"};
+    }
+    if (*path == invocation.value(outOption) || *path == invocation.value(checkOption)) {
+        throw UsageError{"the output and --header name one file"};
+    }
+    std::string cName = cNameOf(syntax, name);
+    if (cName.empty()) {
+        throw UsageError{name.empty() ? "--header needs --label " + std::string(row.cNamePrefix) +
+                                            "NAME, a label that C reaches"
+                                      : "--header: C reaches no label '" + std::string(name) + "'; name it " +
+                                            std::string(row.cNamePrefix) + "NAME"};
+    }
+    return cName;
+}
+
+int deliverListing(Invocation& invocation, const std::string& text, CHeader header) {
+    const std::string listing = withLineEnds(text, invocation.lineEnd());
+    const std::optional<std::string> path = invocation.value(headerOption);
+    if (!path) return invocation.deliver(listing);
+    header.source =
+        invocation.value(outOption).value_or(invocation.value(checkOption).value_or("standard output"));
+    const std::string headerText = withLineEnds(cHeaderText(header, *path), invocation.lineEnd());
+    const FileWrite file{*path, headerText};
+    return invocation.deliver(listing, Invocation::Output::text, {&file, 1});
 }
 
 std::string readListingFile(Invocation& invocation, const std::string& path) {

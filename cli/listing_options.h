@@ -8,6 +8,7 @@
 
 #include "cli/options.h"
 #include "level/level_state.h"
+#include "listing/c_header.h"
 #include "listing/listings.h"
 
 namespace tuilage {
@@ -27,6 +28,11 @@ inline constexpr Option formatOption{"-f", "FORMAT",
                                      "rle and rle-bin: those bytes run-length compressed, as a listing\n"
                                      "or raw, for the decoder in listing/z80"};
 
+inline constexpr Option headerOption{"--header", "FILE.h",
+                                     "also write FILE.h, C's header for the output: an include guard,\n"
+                                     "the extern declarations of its arrays with their sizes, and its\n"
+                                     "counts; for --syntax c, and for sdas labels that C reaches (_NAME)"};
+
 inline constexpr Option fromLabelOption{"--from-label", "NAME",
                                         "read only the lines after the label NAME up to the next label\n"
                                         "(local ones such as .name and 1$ do not end them), for a source\n"
@@ -44,9 +50,20 @@ ListingStyle listingStyle(const Invocation& invocation, std::span<const Syntax> 
 // Raises the usage error for label when it is no symbol of syntax: notSymbol
 // (filled with the label and the syntax's name), and the rule it breaks.
 void requireSymbol(Syntax syntax, const std::string& label, std::string_view notSymbol);
-// Where the syntax cannot write data without a name and style has none, the
-// name of the file at path made a symbol ("-", standard input: "level").
-void nameAfterFile(ListingStyle& style, const std::string& path);
+// Where style has no name and the syntax cannot write data without one, or
+// suffix is given (run-length data, named in every syntax), the name of the
+// file at path made a symbol ("-", standard input: "level"), then suffix.
+void nameAfterFile(ListingStyle& style, const std::string& path, std::string_view suffix = {});
+
+// With --header, the C name of the output's symbol (name, in style's syntax);
+// a usage error when the syntax is neither C nor sdas, when C cannot reach
+// name (empty: no label), or when the header is the output's file. Empty
+// without --header.
+std::string headerName(const Invocation& invocation, Syntax syntax, std::string_view name);
+
+// Delivers the listing text with the invocation's line ends and, with
+// --header, the header of what it declares beside it: both or neither.
+int deliverListing(Invocation& invocation, const std::string& text, CHeader header);
 
 // --from-label's value without the colons it may be written with, empty when
 // not given; a usage error when nothing is left.

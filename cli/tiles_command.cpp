@@ -12,8 +12,8 @@
 namespace tuilage {
 namespace {
 
-constexpr Option options[] = {outOption,   checkOption,  crlfOption,  syntaxOption,
-                              labelOption, formatOption, strictOption};
+constexpr Option options[] = {outOption,   checkOption,  crlfOption,   syntaxOption,
+                              labelOption, formatOption, strictOption, headerOption};
 
 // "columns 128 to 199", "row 90".
 std::string span(std::string_view what, int first, int last) {
@@ -99,13 +99,20 @@ int run(Invocation& invocation) {
     const OutputFormat format = outputFormat(invocation);
     ListingStyle style = listingStyle(invocation, listingSyntaxes);
     style.source = path.value_or("");
+    // C names the array "tiles" when no label does.
+    const std::string cName =
+        headerName(invocation, style.syntax,
+                   style.label.empty() && !syntaxRow(style.syntax).assembler ? std::string_view("tiles")
+                                                                             : std::string_view(style.label));
     const Bitmap sheet = readSheet(invocation, path);
     if (format == OutputFormat::bin) {
         const std::vector<std::uint8_t> bytes = tileBytes(sheet);
         return invocation.deliver(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                                   Invocation::Output::binary);
     }
-    return invocation.deliver(withLineEnds(tileListing(sheet, style), invocation.lineEnd()));
+    CHeader header;
+    header.addBytes(cName, listingBytes);
+    return deliverListing(invocation, tileListing(sheet, style), std::move(header));
 }
 
 // Every format the table of picture formats names.
@@ -118,7 +125,8 @@ const std::string summary =
 const Command tilesCommand{
     "tiles",
     summary,
-    "[SHEET] [--syntax SYNTAX] [--label NAME] [-f text|bin] [--strict] [-o OUT | --check FILE] [--crlf]",
+    "[SHEET] [--syntax SYNTAX] [--label NAME] [--header FILE.h] [-f text|bin] [--strict] [-o OUT | --check "
+    "FILE] [--crlf]",
     options,
     run,
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "level/level_state.h"
+#include "listing/c_header.h"
 #include "listing/listings.h"
 
 namespace tuilage {
@@ -37,15 +38,25 @@ std::vector<std::uint8_t> tableLevelData(const CellMap& map, LevelForm form);
 // The label of level index under label: "label_index".
 std::string tableLevelLabel(std::string_view label, std::size_t index);
 
+// The constant that holds how many levels the table has: "label_count".
+std::string tableCountLabel(std::string_view label);
+
 // The bytes the assembled listing takes: the table's words and every level's data.
 std::size_t levelTableBytes(std::span<const TableLevel> levels);
 
-// The listing: the label line of style.label, one word line a level (its
-// label), then for each level a comment naming its source, its label line
-// and its data as the level listing or the run-length listing writes it.
-// style.label and every level's label must be valid symbols of style.syntax.
-// Raises when there is no level, or when the listing would not fit in
-// z80AddressSpace.
+// The listing. In an assembler: the constant label_count, the label line of
+// style.label, one word line a level (its label), then for each level a
+// comment naming its source, its label line and its data as the level
+// listing or the run-length listing writes it. In C: each level's array as
+// those listings write it, then the table "const unsigned char *const
+// label[]" of their addresses and "const unsigned int label_count".
+// style.label, every level's label and the count's must be valid symbols of
+// style.syntax. Raises when there is no level, or when the listing would not
+// fit in z80AddressSpace.
 std::string levelTableListing(std::span<const TableLevel> levels, LevelForm form, const ListingStyle& style);
+
+// What the listing gives C code, by the names C knows them by (cNameOf,
+// which must give one for style.label): each level's array, the table and its count.
+void addTableToHeader(CHeader& header, std::span<const TableLevel> levels, const ListingStyle& style);
 
 }  // namespace tuilage

@@ -113,18 +113,6 @@ void assemblerNumbers(std::string& out, const SyntaxRow& row, std::span<const st
 // The array's elements, indented the same whatever the assemblers' lines are.
 constexpr std::string_view cIndent = "    ";
 
-// A header text as a "//" comment may hold it: no control character, no
-// backslash (one at the end would continue the comment onto the next line)
-// and no "?" (trigraphs make "??/" a backslash).
-std::string cCommentText(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || c == '\\' || c == '?') c = '_';
-    }
-    return out;
-}
-
 void cOpen(std::string& out, const SyntaxRow&, const DataFrame& frame) {
     if (!frame.header.empty()) out.append("// ").append(cCommentText(frame.header)).append("\n");
     out.append("const unsigned char ")
@@ -158,6 +146,15 @@ void cNumbers(std::string& out, const SyntaxRow&, std::span<const std::int32_t> 
 }
 
 }  // namespace
+
+std::string cCommentText(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || c == '\\' || c == '?') c = '_';
+    }
+    return out;
+}
 
 const DataForm assemblerForm{assemblerOpen, assemblerClose, assemblerBytes, assemblerNumbers};
 const DataForm cArrayForm{cOpen, cClose, cBytes, cNumbers};

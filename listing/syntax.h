@@ -349,6 +349,11 @@ void appendByteLines(std::string& out, Syntax syntax, std::span<const std::uint8
 void appendInstruction(std::string& out, Syntax syntax, std::string_view mnemonic,
                        std::string_view operands = {});
 
+// A text as a "//" comment may hold it: no control character, no backslash
+// (one at the end would continue the comment onto the next line) and no "?"
+// (trigraphs make "??/" a backslash), each written "_".
+std::string cCommentText(std::string_view text);
+
 // What comes before and after a listing's data lines: in an assembler the
 // label line when frame is named; in C the header comment and the array.
 void openData(std::string& out, Syntax syntax, const DataFrame& frame);

@@ -61,5 +61,7 @@ inline constexpr std::string_view levelTableTooLarge =
 inline constexpr std::string_view tooManyTableLevels =
     "%s levels and their table take at least %s bytes, more than the %s a Z80 addresses";
 inline constexpr std::string_view tableLevelSource = "from %s";
+inline constexpr std::string_view tableCountSuffix = "_count";
+inline constexpr std::string_view cHeaderComment = "The declarations of %s, written with it by tuilage-asm";
 
 }  // namespace tuilage::text

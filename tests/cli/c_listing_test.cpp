@@ -30,9 +30,15 @@ protected:
                                        std::to_string(size) + "];\nint main(void) {\n    return fwrite(" +
                                        name + ", 1, sizeof " + name + ", stdout) == sizeof " + name +
                                        " ? 0 : 1;\n}\n");
+        return buildAndRun({dir / "main.c", source});
+    }
+
+    // The program gcc builds strictly from sources, run; its output.
+    std::string buildAndRun(const std::vector<std::string>& sources) {
         std::vector<std::string> gcc{"gcc"};
         gcc.insert(gcc.end(), strictC.begin(), strictC.end());
-        gcc.insert(gcc.end(), {"-o", dir / "program", dir / "main.c", source});
+        gcc.insert(gcc.end(), {"-o", dir / "program"});
+        gcc.insert(gcc.end(), sources.begin(), sources.end());
         const RunResult built = runProgram(gcc);
         EXPECT_EQ(built.exitCode, 0) << built;
         EXPECT_EQ(built.err, "") << "no warning";
@@ -69,7 +75,7 @@ TEST_F(CListing, GccBuildsTheBinBytesUnderTheirName) {
         {{"level", level}, {}, "bin", "all_bytes"},
         {{"level", level}, {"--label", "level1", "--crlf"}, "bin", "level1"},
         {{"level", oddLevel}, {}, "bin", "level_1__t___"},
-        {{"level", level}, {"-f", "rle"}, "rle-bin", "all_bytes"},
+        {{"level", level}, {"-f", "rle"}, "rle-bin", "all_bytes_rle"},
         {{"level", sample}, {"-f", "rle", "--label", "lv"}, "rle-bin", "lv"},
     };
     for (const auto& c : cases) {
@@ -90,6 +96,93 @@ TEST_F(CListing, GccBuildsTheBinBytesUnderTheirName) {
         EXPECT_EQ(source.find('\\'), std::string::npos);
         EXPECT_EQ(source.find('?'), std::string::npos);
         EXPECT_EQ(runArray(dir / "data.c", c.name, expected.size()), expected);
+    }
+}
+
+// With --header the program needs no declaration of its own: the header's,
+// with the sizes, is enough for gcc, and the table of levels points at each
+// level's array, levels_count of them.
+TEST_F(CListing, HeadersDeclareWhatTheListingDefines) {
+    const std::string sample = dataDir + "/../../examples/sample_level.txt";
+    const std::string level = dataDir + "/z80/all_bytes.txt";
+    const struct {
+        std::vector<std::string> input;
+        std::string binFormat;
+        std::string name;
+    } single[] = {
+        {{"tiles"}, "bin", "tiles"},
+        {{"level", level}, "bin", "all_bytes"},
+        {{"level", level, "-f", "rle"}, "rle-bin", "all_bytes_rle"},
+    };
+    for (const auto& c : single) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.input;
+        args.insert(args.end(), {"--syntax", "c", "--header", dir / "data.h", "-o", dir / "data.c"});
+        ASSERT_EQ(runAsm(args).exitCode, 0);
+        std::vector<std::string> binArgs = {c.input[0]};
+        if (c.input.size() > 1) binArgs.push_back(c.input[1]);
+        binArgs.insert(binArgs.end(), {"-f", c.binFormat});
+        const std::string expected = runAsm(binArgs).out;
+        writeBytes(dir / "main.c",
+                   "#include <stdio.h>\n#include \"data.h\"\nint main(void) {\n    return fwrite(" + c.name +
+                       ", 1, sizeof " + c.name + ", stdout) == sizeof " + c.name + " ? 0 : 1;\n}\n");
+        EXPECT_EQ(buildAndRun({dir / "main.c", dir / "data.c"}), expected);
+    }
+
+    for (const std::string format : {"text", "rle"}) {
+        SCOPED_TRACE(format);
+        const std::vector<std::string> levels = {sample, level, sample};
+        std::vector<std::string> args{"levels"};
+        args.insert(args.end(), levels.begin(), levels.end());
+        args.insert(args.end(), {"-f", format, "--syntax", "c", "--label", "lv", "--header", dir / "lv.h",
+                                 "-o", dir / "lv.c"});
+        const RunResult written = runAsm(args);
+        ASSERT_EQ(written.exitCode, 0) << written;
+        // The count first, then each level through the table, as long as its own array.
+        std::string main = "#include <stdio.h>\n#include \"lv.h\"\nint main(void) {\n";
+        main += "    if (putchar(lv_count) == EOF) return 1;\n";
+        std::string expected(1, static_cast<char>(levels.size()));
+        for (std::size_t k = 0; k < levels.size(); ++k) {
+            const std::string own = "lv_" + std::to_string(k), at = "lv[" + std::to_string(k) + "]";
+            main += "    if (" + at + " != " + own + " || fwrite(" + at + ", 1, sizeof " + own +
+                    ", stdout) != sizeof " + own + ") return 1;\n";
+            expected += runAsm({"level", levels[k], "-f", format == "rle" ? "rle-bin" : "bin"}).out;
+        }
+        main += "    return 0;\n}\n";
+        writeBytes(dir / "main.c", main);
+        EXPECT_EQ(buildAndRun({dir / "main.c", dir / "lv.c"}), expected);
+    }
+}
+
+// An sdas listing's header serves sdcc: the sizes it declares hold (checked
+// as the compiler builds) and every name it declares links with the listing.
+TEST_F(CListing, SdasHeadersLinkWithSdcc) {
+    const std::string sample = dataDir + "/../../examples/sample_level.txt";
+    const RunResult written =
+        runAsm({"levels", sample, dataDir + "/z80/all_bytes.txt", "-f", "rle", "--syntax", "sdas", "--label",
+                "_lv", "--header", dir / "lv.h", "-o", dir / "lv.s"});
+    ASSERT_EQ(written.exitCode, 0) << written;
+    const std::string sizes[] = {runAsm({"level", sample, "-f", "rle-bin"}).out,
+                                 runAsm({"level", dataDir + "/z80/all_bytes.txt", "-f", "rle-bin"}).out};
+    std::string main = "#include \"lv.h\"\n";
+    for (std::size_t k = 0; k < 2; ++k) {
+        main += "typedef char size_" + std::to_string(k) + "[sizeof lv_" + std::to_string(k) +
+                " == " + std::to_string(sizes[k].size()) + " ? 1 : -1];\n";
+    }
+    main +=
+        "typedef char count[lv_count == 2 && sizeof lv / sizeof lv[0] == 2 ? 1 : -1];\n"
+        "const unsigned char *level(unsigned char k) { return k ? lv_1 : lv[0]; }\n"
+        "const unsigned char *first(void) { return lv_0; }\n"
+        "void main(void) {}\n";
+    writeBytes(dir / "main.c", main);
+    for (const std::vector<std::string>& step :
+         {std::vector<std::string>{"sdasz80", "-o", dir / "lv.rel", dir / "lv.s"},
+          std::vector<std::string>{"sdcc", "-mz80", "-c", "-o", dir / "main.rel", dir / "main.c"},
+          std::vector<std::string>{"sdcc", "-mz80", "-o", dir / "out.ihx", dir / "main.rel",
+                                   dir / "lv.rel"}}) {
+        const RunResult r = runProgram(step);
+        ASSERT_EQ(r.exitCode, 0) << step[0] << r;
+        EXPECT_EQ(r.err, "") << step[0];
     }
 }
 

@@ -96,11 +96,12 @@ TEST_P(LevelsAssembled, TableHoldsTheLabelsAndEachLevelItsBytes) {
         if (table.runLength) args.insert(args.end(), {"-f", "rle"});
         checkedAsm(args);
 
-        // The assembler's own idea of each level's label, in words after the listing.
+        // The assembler's own idea of each level's label and of the count, in words after the listing.
         std::string source = readBytes(dir / "levels.asm");
         for (std::size_t k = 0; k < table.count; ++k) {
             appendInstruction(source, syntax, wordDirective(syntax), "levels_" + std::to_string(k));
         }
+        appendInstruction(source, syntax, wordDirective(syntax), "levels_count");
         const Assembled assembled = assembleText(syntax, dir, source);
         ASSERT_TRUE(assembled.ok) << assembled;
         const std::string& bytes = assembled.bytes;
@@ -109,11 +110,12 @@ TEST_P(LevelsAssembled, TableHoldsTheLabelsAndEachLevelItsBytes) {
             SCOPED_TRACE("level " + std::to_string(k));
             const std::uint16_t address = wordAt(bytes, 2 * k);
             ASSERT_EQ(address, at) << "levels one after the other behind the table";
-            ASSERT_EQ(wordAt(bytes, bytes.size() - 2 * table.count + 2 * k), address) << "its label";
+            ASSERT_EQ(wordAt(bytes, bytes.size() - 2 - 2 * table.count + 2 * k), address) << "its label";
             EXPECT_EQ(bytes.substr(address, expected[k].size()), expected[k]);
             at += expected[k].size();
         }
-        ASSERT_EQ(bytes.size(), at + 2 * table.count) << "nothing else in the listing";
+        ASSERT_EQ(bytes.size(), at + 2 * table.count + 2) << "nothing else in the listing";
+        EXPECT_EQ(wordAt(bytes, bytes.size() - 2), table.count) << "levels_count";
         if (!table.runLength) continue;
 
         // Decoded by the shipped routine from each table entry, the program
@@ -152,7 +154,8 @@ TEST(Levels, EachLevelIsItsLevelListingAndReadsBack) {
             args.insert(args.end(), extra.begin(), extra.end());
             const RunResult listing = checkedAsm(args);
             const std::string eol = crlf ? "\r\n" : "\n";
-            std::string expected = "world:" + eol + ".dw world_0" + eol + ".dw world_1" + eol;
+            std::string expected =
+                "world_count = 2" + eol + "world:" + eol + ".dw world_0" + eol + ".dw world_1" + eol;
             for (const std::string& path : {sampleLevel, second}) {
                 const std::string label = path == sampleLevel ? "world_0" : "world_1";
                 std::vector<std::string> level{"level", path, "--label", label};

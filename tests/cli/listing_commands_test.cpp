@@ -139,7 +139,7 @@ TEST(ListingOptions, UsageErrorsWriteNothing) {
     ScratchDir dir;
     const std::string level = levelDir + "/varied.txt";
     const std::string listing = dataDir + "/cli/unlevel/gas_listing.asm";
-    const std::string out = dir / "out";
+    const std::string out = dir / "out", header = dir / "out.h";
     const struct {
         std::vector<std::string> args;
         std::string error;
@@ -180,6 +180,20 @@ TEST(ListingOptions, UsageErrorsWriteNothing) {
         {{"untiles", listing, "--syntax", "gas", "-o", out}, "untiles has no --syntax"},
         {{"unlevel", listing, "--crlf", "-o", out}, "unlevel has no --crlf"},
         {{"unlevel", "-o", out}, "unlevel needs one LISTING"},
+        {{"tiles", "--header", header, "-o", out},
+         "--header needs --syntax c, or sdas, whose labels C reaches"},
+        {{"level", level, "--syntax", "pasmo", "--header", header, "-o", out},
+         "--header needs --syntax c, or sdas, whose labels C reaches"},
+        {{"tiles", "--syntax", "sdas", "--header", header, "-o", out},
+         "--header needs --label _NAME, a label that C reaches"},
+        {{"level", level, "-f", "rle", "--syntax", "sdas", "--header", header, "-o", out},
+         "--header: C reaches no label 'varied_rle'; name it _NAME"},
+        {{"levels", level, "--syntax", "sdas", "--label", "_int", "--header", header, "-o", out},
+         "--header: C reaches no label '_int'; name it _NAME"},
+        {{"tiles", "--syntax", "c", "--header", out, "-o", out}, "the output and --header name one file"},
+        {{"level", level, "-f", "bin", "--header", header, "-o", out}, "--header has no effect on -f bin"},
+        {{"levels", level, "--syntax", "c", "--label", "main", "-o", out},
+         "--label 'main' is not a symbol c takes"},
     };
     for (const auto& c : cases) {
         const RunResult r = runAsm(c.args);
@@ -187,7 +201,45 @@ TEST(ListingOptions, UsageErrorsWriteNothing) {
         EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "tuilage-asm: " + c.error);
         EXPECT_NE(r.err.find("usage: tuilage-asm level"), std::string::npos);
         EXPECT_FALSE(std::filesystem::exists(out)) << c.error;
+        EXPECT_FALSE(std::filesystem::exists(header)) << c.error;
     }
+}
+
+// The header is a second output of the run: written with the listing or not
+// at all, compared by --check, and on standard output written before it.
+TEST(ListingOptions, HeaderIsWrittenWithTheListingOrNotAtAll) {
+    ScratchDir dir;
+    const std::string level = levelDir + "/varied.txt";
+    const std::vector<std::string> write = {"level", level, "--syntax", "c", "--header", dir / "l.h"};
+    auto withOut = write;
+    withOut.insert(withOut.end(), {"-o", dir / "l.c"});
+    ASSERT_EQ(runAsm(withOut).exitCode, 0);
+    const std::string listing = readBytes(dir / "l.c"), header = readBytes(dir / "l.h");
+    EXPECT_NE(header.find("extern const unsigned char varied[2048];\n"), std::string::npos) << header;
+
+    auto check = write;
+    check.insert(check.end(), {"--check", dir / "l.c"});
+    EXPECT_EQ(runAsm(check).exitCode, 0);
+    writeBytes(dir / "l.h", header + "\n");
+    const RunResult stale = runAsm(check);
+    EXPECT_EQ(stale.exitCode, 1);
+    EXPECT_EQ(stale.err, "tuilage-asm: " + dir / "l.h" + " is out of date\n");
+
+    // A header that cannot be written leaves the old listing as it was.
+    writeBytes(dir / "l.c", "old");
+    auto unwritable = write;
+    unwritable[5] = dir / "no_such_folder/l.h";
+    unwritable.insert(unwritable.end(), {"-o", dir / "l.c"});
+    EXPECT_EQ(runAsm(unwritable).exitCode, 1);
+    EXPECT_EQ(readBytes(dir / "l.c"), "old");
+
+    std::filesystem::remove(dir / "l.h");
+    const RunResult toStdout = runAsm(write);
+    EXPECT_EQ(toStdout.exitCode, 0) << toStdout;
+    EXPECT_EQ(toStdout.out, listing);
+    EXPECT_EQ(readBytes(dir / "l.h"),
+              "// The declarations of standard output, written with it by tuilage-asm" +
+                  header.substr(header.find('\n')));
 }
 
 TEST(ListingOptions, HelpNamesEveryCommandAndOption) {

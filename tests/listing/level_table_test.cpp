@@ -36,26 +36,56 @@ TEST(LevelTable, DataIsTheLevelBytesRawOrCompressed) {
 
 TEST(LevelTable, ListingIsTheTableThenEachLevelUnderItsLabel) {
     const CellMap maps[] = {mapOf(1), mapOf(2), mapOf(9)};
-    for (const Syntax syntax : allSyntaxes) {
+    for (const Syntax syntax : listingSyntaxes) {
+        const bool assembler = syntaxRow(syntax).assembler;
         for (const LevelForm form : {LevelForm::raw, LevelForm::runLength}) {
+            SCOPED_TRACE(std::string(syntaxName(syntax)) + (form == LevelForm::raw ? " raw" : " rle"));
             std::vector<TableLevel> levels;
             for (std::size_t i = 0; i < std::size(maps); ++i) {
                 levels.push_back({"level" + std::to_string(i) + ".txt", tableLevelData(maps[i], form)});
             }
-            std::string expected = labelLine(syntax, "maps");
-            for (const char* label : {"maps_0", "maps_1", "maps_2"}) {
-                expected += std::string(wordDirective(syntax)) + " " + label + "\n";
+            std::string expected;
+            if (assembler) {
+                expected = constantLine(syntax, "maps_count", "3") + labelLine(syntax, "maps");
+                for (const char* label : {"maps_0", "maps_1", "maps_2"}) {
+                    expected += std::string(wordDirective(syntax)) + " " + label + "\n";
+                }
             }
             for (std::size_t i = 0; i < std::size(maps); ++i) {
-                const ListingStyle own{syntax, "maps_" + std::to_string(i)};
-                expected += ";from level" + std::to_string(i) + ".txt\n";
+                // Each level as the level listing writes it from its file.
+                const ListingStyle own{syntax, "maps_" + std::to_string(i), levels[i].source};
+                if (assembler) expected += ";from level" + std::to_string(i) + ".txt\n";
                 expected += form == LevelForm::raw ? levelListing(maps[i], own)
                                                    : rleListing(levels[i].data, listingBytes, own);
             }
-            EXPECT_EQ(levelTableListing(levels, form, {syntax, "maps"}), expected) << syntaxName(syntax);
+            if (!assembler) {
+                expected +=
+                    "const unsigned char *const maps[] = {\n    maps_0,\n    maps_1,\n    maps_2,\n};\n"
+                    "const unsigned int maps_count = 3;\n";
+            }
+            EXPECT_EQ(levelTableListing(levels, form, {syntax, "maps"}), expected);
             EXPECT_EQ(levelTableBytes(levels),
                       6 + levels[0].data.size() + levels[1].data.size() + levels[2].data.size());
         }
+    }
+}
+
+// What C code is given, by C's names: sdas's "_maps" is C's "maps".
+TEST(LevelTable, HeaderDeclaresEachLevelTheTableAndItsCount) {
+    const std::vector<TableLevel> levels = {{"a.txt", tableLevelData(mapOf(1), LevelForm::raw)},
+                                            {"b.txt", tableLevelData(CellMap{}, LevelForm::runLength)}};
+    for (const auto& [syntax, label] : {std::pair{Syntax::c, "maps"}, std::pair{Syntax::sdas, "_maps"}}) {
+        CHeader header;
+        header.source = "maps.out";
+        addTableToHeader(header, levels, {syntax, label});
+        EXPECT_EQ(cHeaderText(header, "dir/maps-1.h"),
+                  "// The declarations of maps.out, written with it by tuilage-asm\n"
+                  "#ifndef TUILAGE_MAPS_1_H\n#define TUILAGE_MAPS_1_H\n\n"
+                  "extern const unsigned char maps_0[2048];\n"
+                  "extern const unsigned char maps_1[4];\n"
+                  "extern const unsigned char *const maps[2];\n"
+                  "#define maps_count 2\n\n#endif\n")
+            << syntaxName(syntax);
     }
 }
 
