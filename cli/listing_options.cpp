@@ -86,17 +86,15 @@ std::string headerName(const Invocation& invocation, Syntax syntax, std::string_
     if (!path) return {};
     const SyntaxRow& row = syntaxRow(syntax);
     if (row.assembler && row.cNamePrefix.empty()) {
-        throw UsageError{"--header needs --syntax c, or sdas, whose labels C reaches"};
+        throw UsageError{std::string(text::headerNeedsC)};
     }
     if (*path == invocation.value(outOption) || *path == invocation.value(checkOption)) {
-        throw UsageError{"the output and --header name one file"};
+        throw UsageError{std::string(text::headerIsOutput)};
     }
     std::string cName = cNameOf(syntax, name);
     if (cName.empty()) {
-        throw UsageError{name.empty() ? "--header needs --label " + std::string(row.cNamePrefix) +
-                                            "NAME, a label that C reaches"
-                                      : "--header: C reaches no label '" + std::string(name) + "'; name it " +
-                                            std::string(row.cNamePrefix) + "NAME"};
+        throw UsageError{name.empty() ? fillText(text::headerNeedsLabel, {row.cNamePrefix})
+                                      : fillText(text::headerLabelUnreached, {name, row.cNamePrefix})};
     }
     return cName;
 }
@@ -105,8 +103,8 @@ int deliverListing(Invocation& invocation, const std::string& text, CHeader head
     const std::string listing = withLineEnds(text, invocation.lineEnd());
     const std::optional<std::string> path = invocation.value(headerOption);
     if (!path) return invocation.deliver(listing);
-    header.source =
-        invocation.value(outOption).value_or(invocation.value(checkOption).value_or("standard output"));
+    header.source = invocation.value(outOption).value_or(
+        invocation.value(checkOption).value_or(std::string(text::standardOutput)));
     const std::string headerText = withLineEnds(cHeaderText(header, *path), invocation.lineEnd());
     const FileWrite file{*path, headerText};
     return invocation.deliver(listing, Invocation::Output::text, {&file, 1});

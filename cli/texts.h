@@ -52,6 +52,10 @@ inline constexpr std::string_view levelLabelNotASymbol = "level label '%s' is no
 inline constexpr std::string_view reservedNameRule =
     "%s: C reserves the names that start with __ or with _ and a capital letter";
 inline constexpr std::string_view libraryNameRule = "%s: %s is an external name of the C standard library";
+inline constexpr std::string_view headerNeedsC = "--header needs --syntax c, or sdas, whose labels C reaches";
+inline constexpr std::string_view headerIsOutput = "the output and --header name one file";
+inline constexpr std::string_view headerNeedsLabel = "--header needs --label %sNAME, a label that C reaches";
+inline constexpr std::string_view headerLabelUnreached = "--header: C reaches no label '%s'; name it %sNAME";
 inline constexpr std::string_view sheetAndSheetOut = "--sheet and --sheet-out exclude each other";
 inline constexpr std::string_view outIsSheetOut = "-o and --sheet-out name one file";
 
@@ -61,6 +65,7 @@ inline constexpr std::string_view checkedFileMissing = "%s is out of date: it do
 inline constexpr std::string_view outputIsInput = "%s is the input file %s; nothing written";
 inline constexpr std::string_view inputIsOutput = "%s: input file is output file";
 inline constexpr std::string_view standardInput = "<stdin>";
+inline constexpr std::string_view standardOutput = "standard output";  // what a header declares, -o not given
 inline constexpr std::string_view warningPrefix = "warning: %s";
 
 // Reading pictures.
