@@ -66,6 +66,8 @@ TUILAGE_BUILD_PACKAGES+=(libpugixml-dev nlohmann-json3-dev zlib1g-dev libzstd-de
 # libwmf plays no metafile without its fonts.
 TUILAGE_BUILD_PACKAGES+=(libemf2svg-dev libwmf-dev qt6-svg-dev fonts-urw-base35)
 TUILAGE_TEST_PACKAGES+=(tiled)
+# The MSX cartridges of examples/msx/, run in openMSX on the free C-BIOS.
+TUILAGE_TEST_PACKAGES+=(openmsx cbios)
 # What the benchmarks add (scripts/bench): Google Benchmark and the peers they are timed against.
 TUILAGE_BENCH_PACKAGES=(libbenchmark-dev python3 python3-pil hyperfine binutils-z80 libz80ex-dev xvfb xauth libxcb1-dev)
 
