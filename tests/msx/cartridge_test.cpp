@@ -68,7 +68,9 @@ std::string differences(const std::string& got, const std::string& want, const s
     return what + ": byte " + std::to_string(at) + " differs";
 }
 
-bool dark(Rgb colour) { return 0.299 * redOf(colour) + 0.587 * greenOf(colour) + 0.114 * blueOf(colour) < 128; }
+bool dark(Rgb colour) {
+    return 0.299 * redOf(colour) + 0.587 * greenOf(colour) + 0.114 * blueOf(colour) < 128;
+}
 
 // The frame against the level picture's window at cell (column, row), pixel
 // for pixel by luminance; the border around it white.
@@ -126,10 +128,10 @@ protected:
         // No two tiles alike (a tile's top row is its number), and red
         // pixels, which the listing leaves white.
         writeBytes(*dir / "sheet.bmp", bmp24(128, 128, [](int x, int y) {
-                       if (y % 8 == 0) return ((y / 8 * 16 + x / 8) >> (7 - x % 8)) & 1 ? clBlack : clWhite;
-                       if ((x * 3 + y * 5) % 23 == 0) return clRed;
-                       return (x * 7 + y * 131 + (x * y) % 13) % 3 == 0 ? clBlack : clWhite;
-                   }));
+            if (y % 8 == 0) return ((y / 8 * 16 + x / 8) >> (7 - x % 8)) & 1 ? clBlack : clWhite;
+            if ((x * 3 + y * 5) % 23 == 0) return clRed;
+            return (x * 7 + y * 131 + (x * y) % 13) % 3 == 0 ? clBlack : clWhite;
+        }));
         // No window of the level is another one shifted by a cell.
         std::string level;
         for (int r = 0; r < 32; ++r) {
@@ -158,8 +160,8 @@ protected:
     static std::string build(const std::string& folder, const std::string& name) {
         const std::string work = *dir / name;
         fs::copy(sourceDir / "examples/msx" / folder, work);
-        const RunResult r = runProgram({"env", pathVariable, "make", "-C", work, "SHEET=" + *dir / "sheet.bmp",
-                                        "LEVEL=" + *dir / "level.txt"});
+        const RunResult r = runProgram({"env", pathVariable, "make", "-C", work,
+                                        "SHEET=" + *dir / "sheet.bmp", "LEVEL=" + *dir / "level.txt"});
         EXPECT_EQ(r.exitCode, 0) << r;
         return work + "/game.rom";
     }
@@ -176,21 +178,25 @@ protected:
                                                : static_cast<unsigned char>(bytes[2]) |
                                                      static_cast<unsigned char>(bytes[3]) << 8;
         // The child's alarm ends a hung emulator after a minute.
-        const RunResult r = runProgram({"env", "HOME=" + home, "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
-                                        "TUILAGE_MSX_OUT=" + out, "TUILAGE_MSX_INIT=" + std::to_string(init),
-                                        "openmsx", "-machine", "C-BIOS_MSX1", "-carta", rom, "-script", script});
+        const RunResult r =
+            runProgram({"env", "HOME=" + home, "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                        "TUILAGE_MSX_OUT=" + out, "TUILAGE_MSX_INIT=" + std::to_string(init), "openmsx",
+                        "-machine", "C-BIOS_MSX1", "-carta", rom, "-script", script});
         EXPECT_EQ(r.exitCode, 0) << r;
         EXPECT_FALSE(fs::exists(out + "/error.txt")) << readBytes(out + "/error.txt");
         EXPECT_TRUE(fs::exists(out + "/done.txt")) << r;
         Recorded rec;
-        const auto file = [&out](const std::string& n) { return fs::exists(out + "/" + n) ? readBytes(out + "/" + n) : ""; };
+        const auto file = [&out](const std::string& n) {
+            return fs::exists(out + "/" + n) ? readBytes(out + "/" + n) : "";
+        };
         const auto picture = [&out](const std::string& n) {
             return fs::exists(out + "/" + n) ? decodePng(readByteVector(out + "/" + n)) : Bitmap();
         };
         rec.vram = file("vram.bin");
         rec.ram = file("ram.bin");
         rec.ramBefore = file("ram_before.bin");
-        for (std::size_t i = 1; i <= std::size(stepWindows); ++i) rec.names.push_back(file("names" + std::to_string(i) + ".bin"));
+        for (std::size_t i = 1; i <= std::size(stepWindows); ++i)
+            rec.names.push_back(file("names" + std::to_string(i) + ".bin"));
         rec.screen0 = picture("screen0.png");
         rec.screen4 = picture("screen4.png");
         EXPECT_EQ(rec.vram.size(), 0x4000u);
@@ -207,7 +213,8 @@ protected:
 TEST_P(MsxCartridge, ShowsTheLevelAndScrollsItInOpenMsx) {
     const Cartridge& cartridge = GetParam();
     const Recorded rec = run(build(cartridge.folder, cartridge.folder), cartridge.folder);
-    for (const std::string& difference : check(rec, expected, cartridge.runLength)) ADD_FAILURE() << difference;
+    for (const std::string& difference : check(rec, expected, cartridge.runLength))
+        ADD_FAILURE() << difference;
 }
 
 // Plain make, from the folder's own sheet and level, as a user first runs it.
@@ -243,7 +250,8 @@ TEST_F(MsxCartridge, AWrongTileBitOrCellFailsTheCheck) {
 
     const std::vector<std::string> found = check(run(corrupted, "corrupted"), expected, false);
     const auto reported = [&found](const std::string& start) {
-        return std::any_of(found.begin(), found.end(), [&](const std::string& d) { return d.starts_with(start); });
+        return std::any_of(found.begin(), found.end(),
+                           [&](const std::string& d) { return d.starts_with(start); });
     };
     EXPECT_TRUE(reported("pattern table: byte " + std::to_string(tile * 8 + 2) + " differs"));
     EXPECT_TRUE(reported("name table at the start: byte " + std::to_string(3 * 32 + 5) + " differs"));
@@ -256,7 +264,8 @@ TEST_F(MsxCartridge, AWrongTileBitOrCellFailsTheCheck) {
 TEST_F(MsxCartridge, ShowsRedPixelsWhite) {
     const Recorded rec = run(build("gas", "red"), "red");
     ASSERT_EQ(screenDifferences(rec.screen0, expected.picture, 0, 0), "");
-    const RunResult r = runAsm({"render", *dir / "level.txt", "--sheet", *dir / "sheet.bmp", "-o", *dir / "dark_red.png"});
+    const RunResult r =
+        runAsm({"render", *dir / "level.txt", "--sheet", *dir / "sheet.bmp", "-o", *dir / "dark_red.png"});
     ASSERT_EQ(r.exitCode, 0) << r;
     const std::string difference =
         screenDifferences(rec.screen0, decodePng(readByteVector(*dir / "dark_red.png")), 0, 0);
