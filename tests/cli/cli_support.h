@@ -3,6 +3,9 @@
 // fixtures are; the general helpers come from tests/support.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,36 @@ inline RunResult runAsm(const std::vector<std::string>& args, const ChildSetting
     std::vector<std::string> argv{asmPath};
     argv.insert(argv.end(), args.begin(), args.end());
     return runProgram(argv, how);
+}
+
+// A run tuilage-asm must refuse, and how.
+struct Refusal {
+    std::string what;  // names the case in a failure
+    std::vector<std::string> args;
+    int exitCode;     // 1 an error, 2 a usage error
+    std::string err;  // the first line of standard error
+};
+
+// Runs each refusal with extraArgs after its own: it exits with its status,
+// its first line of standard error is err, a usage error's later lines give
+// the usage, nothing goes to standard output and none of outputs exists.
+inline void expectRefusals(const std::vector<Refusal>& refusals, const std::vector<std::string>& extraArgs,
+                           const std::vector<std::string>& outputs) {
+    for (const Refusal& refusal : refusals) {
+        std::vector<std::string> args = refusal.args;
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+        const RunResult r = runAsm(args);
+        EXPECT_EQ(r.exitCode, refusal.exitCode) << refusal.what << "\n" << r;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), refusal.err) << refusal.what;
+        if (refusal.exitCode == 2) {
+            EXPECT_NE(r.err.find("\nusage: tuilage-asm "), std::string::npos) << refusal.what << "\n"
+                                                                              << r.err;
+        }
+        EXPECT_EQ(r.out, "") << refusal.what;
+        for (const std::string& output : outputs) {
+            EXPECT_FALSE(std::filesystem::exists(output)) << refusal.what << ": " << output;
+        }
+    }
 }
 
 }  // namespace tuilage::test

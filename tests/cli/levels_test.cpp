@@ -206,51 +206,38 @@ TEST(Levels, RefusalsWriteNothing) {
     std::vector<std::string> manyRaw{"levels", "--label", "t"};
     for (int k = 0; k < 64; ++k) manyRaw.push_back(level);
 
-    struct Refusal {
-        std::string what;
-        std::vector<std::string> args;
-        int exitCode;
-        std::string err;  // the first line of standard error
-    };
-    const std::vector<Refusal> refusals = {
-        {"no --label", {"levels", level}, 2, "tuilage-asm: levels needs --label NAME, the table's label"},
-        {"no level", {"levels", "--label", "t"}, 2, "tuilage-asm: levels needs one LEVEL at least"},
-        {"a raw format",
-         {"levels", level, "--label", "t", "-f", "bin"},
-         2,
-         "tuilage-asm: levels writes -f text or -f rle, not bin"},
-        {"not a symbol",
-         {"levels", level, "--label", "ld", "--syntax", "pasmo"},
-         2,
-         "tuilage-asm: --label 'ld' is not a symbol pasmo takes"},
-        {"standard input twice",
-         {"levels", "-", "-", "--label", "t"},
-         2,
-         "tuilage-asm: levels reads standard input (\"-\") once at most"},
-        {"a cell that is not a byte",
-         {"levels", level, wide, "--label", "t"},
-         1,
-         "tuilage-asm: " + wide + ":1: cell (0, 0) holds 300, which is not a byte (0 to 255)"},
-        {"a missing level",
-         {"levels", level, dir / "none.txt", "--label", "t"},
-         1,
-         "tuilage-asm: Impossible d'ouvrir le fichier " + dir / "none.txt" + "."},
-        {"64 raw levels", manyRaw, 1,
-         "tuilage-asm: 64 levels and their table take at least 131200 bytes, more than the 65536 a Z80 "
-         "addresses."},
-        {"40 run-length levels without runs", fortyNoisy, 1,
-         "tuilage-asm: 40 levels and their table take " + std::to_string(noisyBytes) +
-             " bytes, more than the 65536 a Z80 addresses."},
-    };
-    for (const Refusal& refusal : refusals) {
-        std::vector<std::string> args = refusal.args;
-        args.insert(args.end(), {"-o", dir / "out.s"});
-        const RunResult r = runAsm(args);
-        EXPECT_EQ(r.exitCode, refusal.exitCode) << refusal.what << r;
-        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), refusal.err) << refusal.what;
-        EXPECT_FALSE(std::filesystem::exists(dir / "out.s")) << refusal.what;
-        EXPECT_EQ(r.out, "") << refusal.what;
-    }
+    expectRefusals(
+        {
+            {"no --label", {"levels", level}, 2, "tuilage-asm: levels needs --label NAME, the table's label"},
+            {"no level", {"levels", "--label", "t"}, 2, "tuilage-asm: levels needs one LEVEL at least"},
+            {"a raw format",
+             {"levels", level, "--label", "t", "-f", "bin"},
+             2,
+             "tuilage-asm: levels writes -f text or -f rle, not bin"},
+            {"not a symbol",
+             {"levels", level, "--label", "ld", "--syntax", "pasmo"},
+             2,
+             "tuilage-asm: --label 'ld' is not a symbol pasmo takes"},
+            {"standard input twice",
+             {"levels", "-", "-", "--label", "t"},
+             2,
+             "tuilage-asm: levels reads standard input (\"-\") once at most"},
+            {"a cell that is not a byte",
+             {"levels", level, wide, "--label", "t"},
+             1,
+             "tuilage-asm: " + wide + ":1: cell (0, 0) holds 300, which is not a byte (0 to 255)"},
+            {"a missing level",
+             {"levels", level, dir / "none.txt", "--label", "t"},
+             1,
+             "tuilage-asm: Impossible d'ouvrir le fichier " + dir / "none.txt" + "."},
+            {"64 raw levels", manyRaw, 1,
+             "tuilage-asm: 64 levels and their table take at least 131200 bytes, more than the 65536 a Z80 "
+             "addresses."},
+            {"40 run-length levels without runs", fortyNoisy, 1,
+             "tuilage-asm: 40 levels and their table take " + std::to_string(noisyBytes) +
+                 " bytes, more than the 65536 a Z80 addresses."},
+        },
+        {"-o", dir / "out.s"}, {dir / "out.s"});
 
     // An output that is one of the levels would replace it.
     const std::string before = readBytes(level);

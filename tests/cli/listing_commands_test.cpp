@@ -195,14 +195,9 @@ TEST(ListingOptions, UsageErrorsWriteNothing) {
         {{"levels", level, "--syntax", "c", "--label", "main", "-o", out},
          "--label 'main' is not a symbol c takes"},
     };
-    for (const auto& c : cases) {
-        const RunResult r = runAsm(c.args);
-        EXPECT_EQ(r.exitCode, 2) << c.error << "\n" << r;
-        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "tuilage-asm: " + c.error);
-        EXPECT_NE(r.err.find("usage: tuilage-asm level"), std::string::npos);
-        EXPECT_FALSE(std::filesystem::exists(out)) << c.error;
-        EXPECT_FALSE(std::filesystem::exists(header)) << c.error;
-    }
+    std::vector<Refusal> refusals;
+    for (const auto& c : cases) refusals.push_back({c.error, c.args, 2, "tuilage-asm: " + c.error});
+    expectRefusals(refusals, {}, {out, header});
 }
 
 // The header is a second output of the run: written with the listing or not

@@ -309,53 +309,47 @@ TEST_F(RleDecoder, ACallerInCBuiltBySdccRebuildsTheLevel) {
     }
 }
 
-struct Refusal {
-    std::vector<std::string> args;  // "LEVEL" is the level file
-    int exitCode;
-    std::string firstErrorLine;
-};
-
 // Refused as for -f bin, and nothing written; --stats only where it has sizes.
 TEST(RleCommand, RefusesWhatItCannotWrite) {
     ScratchDir dir;
     CellMap map;
     map.set(5, 2, 300);
-    writeBytes(dir / "big.txt", levelFileText(map));
+    const std::string big = dir / "big.txt";
+    writeBytes(big, levelFileText(map));
     const std::string sample = sampleLevel;
-    const Refusal cases[] = {
-        {{"level", "LEVEL", "-f", "rle"},
-         1,
-         "tuilage-asm: LEVEL:3: cell (5, 2) holds 300, which is not a byte (0 to 255)"},
-        {{"level", "LEVEL", "-f", "rle-bin"},
-         1,
-         "tuilage-asm: LEVEL:3: cell (5, 2) holds 300, which is not a byte (0 to 255)"},
-        {{"level", sample, "--stats"}, 2, "tuilage-asm: --stats needs -f rle or -f rle-bin"},
-        {{"level", sample, "-f", "bin", "--stats"}, 2, "tuilage-asm: --stats needs -f rle or -f rle-bin"},
-        {{"level", sample, "-f", "rle-bin", "--syntax", "sdas"},
-         2,
-         "tuilage-asm: --syntax has no effect on -f rle-bin"},
-        {{"level", sample, "-f", "rle-bin", "--crlf"}, 2, "tuilage-asm: --crlf has no effect on -f rle-bin"},
-        {{"level", sample, "-f", "rle", "--label", "9x"},
-         2,
-         "tuilage-asm: --label '9x' is not a symbol gas takes"},
-        {{"level", sample, "-f", "rlebin"},
-         2,
-         "tuilage-asm: unknown format rlebin (text, bin, rle or rle-bin)"},
-        {{"tiles", "-f", "rle"}, 2, "tuilage-asm: unknown format rle (text or bin)"},
-    };
-    for (const auto& c : cases) {
-        std::vector<std::string> args;
-        for (const auto& a : c.args) args.push_back(a == "LEVEL" ? dir / "big.txt" : a);
-        args.insert(args.end(), {"-o", dir / "out"});
-        const RunResult r = runAsm(args);
-        std::string expected = c.firstErrorLine;
-        if (const auto at = expected.find("LEVEL"); at != std::string::npos)
-            expected.replace(at, 5, dir / "big.txt");
-        EXPECT_EQ(r.exitCode, c.exitCode) << r;
-        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), expected);
-        EXPECT_EQ(r.out, "");
-        EXPECT_FALSE(std::filesystem::exists(dir / "out")) << expected;
-    }
+    const std::string notAByte =
+        "tuilage-asm: " + big + ":3: cell (5, 2) holds 300, which is not a byte (0 to 255)";
+    expectRefusals(
+        {
+            {"-f rle, a cell not a byte", {"level", big, "-f", "rle"}, 1, notAByte},
+            {"-f rle-bin, a cell not a byte", {"level", big, "-f", "rle-bin"}, 1, notAByte},
+            {"--stats of text",
+             {"level", sample, "--stats"},
+             2,
+             "tuilage-asm: --stats needs -f rle or -f rle-bin"},
+            {"--stats of bin",
+             {"level", sample, "-f", "bin", "--stats"},
+             2,
+             "tuilage-asm: --stats needs -f rle or -f rle-bin"},
+            {"--syntax of rle-bin",
+             {"level", sample, "-f", "rle-bin", "--syntax", "sdas"},
+             2,
+             "tuilage-asm: --syntax has no effect on -f rle-bin"},
+            {"--crlf of rle-bin",
+             {"level", sample, "-f", "rle-bin", "--crlf"},
+             2,
+             "tuilage-asm: --crlf has no effect on -f rle-bin"},
+            {"a label of no symbol",
+             {"level", sample, "-f", "rle", "--label", "9x"},
+             2,
+             "tuilage-asm: --label '9x' is not a symbol gas takes"},
+            {"no such format",
+             {"level", sample, "-f", "rlebin"},
+             2,
+             "tuilage-asm: unknown format rlebin (text, bin, rle or rle-bin)"},
+            {"rle of tiles", {"tiles", "-f", "rle"}, 2, "tuilage-asm: unknown format rle (text or bin)"},
+        },
+        {"-o", dir / "out"}, {dir / "out"});
 }
 
 // --stats: one line on standard error, the output unchanged.

@@ -232,70 +232,57 @@ TEST(Unrender, RefusalsWriteNothing) {
     dot.setPixel(12 * 8, 5 * 8, clBlack);
     writePng(dir / "dot.png", dot);
 
-    struct Refusal {
-        std::string what;
-        std::vector<std::string> args;
-        int exitCode;
-        std::string err;  // the first line of standard error
-    };
-    const std::vector<Refusal> refusals = {
-        {"257 distinct cells",
-         {"unrender", level, "--sheet-out", sheet},
-         1,
-         "tuilage-asm: " + level + ": 257 distinct cells, more than the 256 tiles of a sheet."},
-        {"256 distinct cells and no blank one",
-         {"unrender", dir / "no_blank.png", "--sheet-out", sheet},
-         1,
-         "tuilage-asm: " + dir / "no_blank.png" +
-             ": 256 distinct cells and the blank tile 0, more than the 256 tiles of a sheet."},
-        {"cells of no tile",
-         {"unrender", dir / "wide_values.png", "--sheet", distinct},
-         1,
-         "tuilage-asm: " + dir / "wide_values.png" + ": cell (0, 0) and 5 others match no tile of " +
-             distinct + "."},
-        {"one cell of no tile",
-         {"unrender", dir / "dot.png"},
-         1,
-         "tuilage-asm: " + dir / "dot.png" + ": cell (12, 5) matches no tile of the built-in sheet."},
-        {"a sheet's size",
-         {"unrender", dir / "small.bmp"},
-         1,
-         "tuilage-asm: " + dir / "small.bmp" + ": picture of 128 x 128 pixels, not 512 x 256."},
-        {"one column too many",
-         {"unrender", dir / "wide.bmp"},
-         1,
-         "tuilage-asm: " + dir / "wide.bmp" + ": picture of 513 x 256 pixels, not 512 x 256."},
-        {"an icon, read with its pixels",
-         {"unrender", dir / "icon.ico"},
-         1,
-         "tuilage-asm: " + dir / "icon.ico" + ": picture of 16 x 16 pixels, not 512 x 256."},
-        {"a metafile",
-         {"unrender", dir / "sheet.emf"},
-         1,
-         "tuilage-asm: " + dir / "sheet.emf" + ": a metafile has no pixels to read."},
-        {"a missing picture",
-         {"unrender", dir / "none.png"},
-         1,
-         "tuilage-asm: Impossible d'ouvrir le fichier " + dir / "none.png" + "."},
-        {"both sheets",
-         {"unrender", level, "--sheet", dir / "small.bmp", "--sheet-out", sheet},
-         2,
-         "tuilage-asm: --sheet and --sheet-out exclude each other"},
-        {"one file for both outputs",
-         {"unrender", level, "--sheet-out", out},
-         2,
-         "tuilage-asm: -o and --sheet-out name one file"},
-        {"no picture", {"unrender"}, 2, "tuilage-asm: unrender needs one PICTURE"},
-    };
-    for (const Refusal& refusal : refusals) {
-        std::vector<std::string> args = refusal.args;
-        args.insert(args.end(), {"-o", out});
-        const RunResult r = runAsm(args);
-        EXPECT_EQ(r.exitCode, refusal.exitCode) << refusal.what << r;
-        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), refusal.err) << refusal.what;
-        EXPECT_FALSE(std::filesystem::exists(out)) << refusal.what;
-        EXPECT_FALSE(std::filesystem::exists(sheet)) << refusal.what;
-    }
+    expectRefusals(
+        {
+            {"257 distinct cells",
+             {"unrender", level, "--sheet-out", sheet},
+             1,
+             "tuilage-asm: " + level + ": 257 distinct cells, more than the 256 tiles of a sheet."},
+            {"256 distinct cells and no blank one",
+             {"unrender", dir / "no_blank.png", "--sheet-out", sheet},
+             1,
+             "tuilage-asm: " + dir / "no_blank.png" +
+                 ": 256 distinct cells and the blank tile 0, more than the 256 tiles of a sheet."},
+            {"cells of no tile",
+             {"unrender", dir / "wide_values.png", "--sheet", distinct},
+             1,
+             "tuilage-asm: " + dir / "wide_values.png" + ": cell (0, 0) and 5 others match no tile of " +
+                 distinct + "."},
+            {"one cell of no tile",
+             {"unrender", dir / "dot.png"},
+             1,
+             "tuilage-asm: " + dir / "dot.png" + ": cell (12, 5) matches no tile of the built-in sheet."},
+            {"a sheet's size",
+             {"unrender", dir / "small.bmp"},
+             1,
+             "tuilage-asm: " + dir / "small.bmp" + ": picture of 128 x 128 pixels, not 512 x 256."},
+            {"one column too many",
+             {"unrender", dir / "wide.bmp"},
+             1,
+             "tuilage-asm: " + dir / "wide.bmp" + ": picture of 513 x 256 pixels, not 512 x 256."},
+            {"an icon, read with its pixels",
+             {"unrender", dir / "icon.ico"},
+             1,
+             "tuilage-asm: " + dir / "icon.ico" + ": picture of 16 x 16 pixels, not 512 x 256."},
+            {"a metafile",
+             {"unrender", dir / "sheet.emf"},
+             1,
+             "tuilage-asm: " + dir / "sheet.emf" + ": a metafile has no pixels to read."},
+            {"a missing picture",
+             {"unrender", dir / "none.png"},
+             1,
+             "tuilage-asm: Impossible d'ouvrir le fichier " + dir / "none.png" + "."},
+            {"both sheets",
+             {"unrender", level, "--sheet", dir / "small.bmp", "--sheet-out", sheet},
+             2,
+             "tuilage-asm: --sheet and --sheet-out exclude each other"},
+            {"one file for both outputs",
+             {"unrender", level, "--sheet-out", out},
+             2,
+             "tuilage-asm: -o and --sheet-out name one file"},
+            {"no picture", {"unrender"}, 2, "tuilage-asm: unrender needs one PICTURE"},
+        },
+        {"-o", out}, {out, sheet});
     // An output that is an input would replace it.
     // Pictures that would convert, so that only the refusal stops them.
     writePng(dir / "white.png", Bitmap(512, 256, clWhite));
