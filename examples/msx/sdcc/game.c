@@ -33,7 +33,7 @@ static void draw(unsigned char column, unsigned char row) {
 void main(void) {
     unsigned char column = 0, row = 0, keys = 0xFF;
     rle_decode(level1_rle, map);
-    colours[0] = 1; /* black on white */
+    colours[0] = 1; /* black ink on white paper, white border */
     colours[1] = 15;
     colours[2] = 15;
     chgmod(1); /* SCREEN 1: 32 x 24 cells of 8 x 8 pixels */
