@@ -7,14 +7,19 @@ tuilage_can_apt() {
     [ "$(id -u)" -eq 0 ] || command -v sudo >/dev/null 2>&1
 }
 
-tuilage_apt() {
+# Runs a command as root: directly, or through sudo.
+tuilage_as_root() {
     if ! tuilage_can_apt; then
-        echo "$0: apt-get $* needs root, and there is no sudo: run $0 as root" >&2
+        echo "$0: $* needs root, and there is no sudo: run $0 as root" >&2
         return 1
     fi
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "$@"
+    "${sudo[@]}" "$@"
+}
+
+tuilage_apt() {
+    tuilage_as_root env DEBIAN_FRONTEND=noninteractive apt-get "$@"
 }
 
 tuilage_installed() {
@@ -42,7 +47,12 @@ tuilage_install() {
     fi
     echo "Installing: ${missing[*]}"
     tuilage_apt update -q
-    tuilage_apt install -y -q --no-install-recommends "${missing[@]}"
+    tuilage_apt install -y -q --no-install-recommends "${missing[@]}" || return 1
+    # A font package may lay out its folder after fontconfig built the system's
+    # cache; built again, so that no user's fontconfig writes one under $HOME.
+    if command -v fc-cache >/dev/null 2>&1; then
+        tuilage_as_root fc-cache -s
+    fi
 }
 
 # What building and running the editor and the command-line tool needs (scripts/run).

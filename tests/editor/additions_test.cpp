@@ -287,9 +287,11 @@ QStringList filesUnder(const QString& folder) {
     return found;
 }
 
-// settings_probe with its own home and configuration folders.
+// settings_probe with its own home, configuration and cache folders: the
+// libraries' caches (fontconfig's, where the system's is older than a font
+// folder) go to the cache folder, never into the home folder.
 struct Probe {
-    QTemporaryDir home, config;
+    QTemporaryDir home, config, cache;
 
     // Its output, the home folder written HOME.
     QString run(const QStringList& arguments) {
@@ -298,6 +300,7 @@ struct Probe {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("HOME"), home.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
         probe.setProcessEnvironment(env);
         probe.setWorkingDirectory(home.path());
         probe.start(QStringLiteral(TUILAGE_BIN_DIR "/settings_probe"), arguments);
@@ -352,6 +355,13 @@ TEST(SettingsTest, TheDialogsShowQtsFirstViewWhateverAnEarlierQtProgramLeftAndKe
         EXPECT_EQ(filesUnder(run.probe.config.path()).join(QLatin1Char(' ')).toStdString(),
                   run.config.join(QLatin1Char(' ')).toStdString());
         EXPECT_EQ(filesUnder(run.probe.home.path()).join(QLatin1Char(' ')).toStdString(), "");
+        // fontconfig's cache is the library's; anything else there would be the program's own.
+        const QString fontCache = run.probe.cache.path() + QStringLiteral("/fontconfig");
+        QStringList cached = filesUnder(run.probe.cache.path());
+        cached.removeIf([&](const QString& file) {
+            return file == fontCache || file.startsWith(fontCache + QLatin1Char('/'));
+        });
+        EXPECT_EQ(cached.join(QLatin1Char(' ')).toStdString(), "");
     }
 }
 
