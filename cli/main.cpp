@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "cli/commands.h"
-#include "cli/signals.h"
 #include "cli/texts.h"
+#include "files/save_signals.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
         std::puts("tuilage-asm " TUILAGE_VERSION);
         return 0;
     }
-    installSignalHandling();
+    installSaveSignals();
     // Under --check an error means that the check could not be made: 2, as cmp
     // says, so that a script tells a stale file (1) from a broken build.
     bool checking = false;

@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "cli/signals.h"
 #include "cli/texts.h"
 #include "files/file_io.h"
 #include "files/read_errors.h"
+#include "files/save_signals.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 

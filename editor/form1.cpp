@@ -28,6 +28,7 @@
 #include "editor/memo.h"
 #include "editor/picture_view.h"
 #include "files/file_name.h"
+#include "files/save_signals.h"
 #include "level/level_file.h"
 #include "level/level_picture.h"
 #include "listing/listings.h"
@@ -366,8 +367,8 @@ void TForm1::Button5Click() {
     Memo& memo = *ui->Memo1;
     memo.clearLines();
     memo.appendLines(levelFileLines(state_.LevelMap));
-    // The user's own work: on the disk before the save is over.
-    memo.saveToFile(SaveDialog1->fileName(), Durability::synced);
+    // The user's own work: on the disk before the save is over; a signal meanwhile waits for its end.
+    memo.saveToFile(SaveDialog1->fileName(), Durability::synced, &signalSafeSaves);
 }
 
 void TForm1::beginStep() {

@@ -2,8 +2,12 @@
 // The editor's entry: one application in French, one window Form1, the
 // files named on the command line, the message loop; a display that cannot
 // be reached is said in one line.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QByteArray>
+#include <QSocketNotifier>
 #include <QString>
 #include <QTimer>
 #include <QTranslator>
@@ -19,6 +23,7 @@
 #include "editor/file_dialogs.h"
 #include "editor/form1.h"
 #include "editor/qt_translation.h"
+#include "files/save_signals.h"
 #include "platform/fill_text.h"
 
 #ifndef TUILAGE_VERSION
@@ -135,6 +140,15 @@ int main(int argc, char* argv[]) {
     heldMessages.clear();
     std::vector<std::string> files;
     if (!filesToOpen(argc, argv, files)) return 2;
+
+    // SIGTERM, SIGINT and SIGHUP (a logout) end the program through the loop,
+    // once a save under way is over; a second one undoes that save and ends it at once.
+    if (int quit[2]; ::pipe2(quit, O_CLOEXEC | O_NONBLOCK) == 0) {
+        auto* notifier = new QSocketNotifier(quit[0], QSocketNotifier::Read, &application);
+        QObject::connect(notifier, &QSocketNotifier::activated, &application,
+                         [] { QCoreApplication::exit(0); });
+        tuilage::installSaveSignals(quit[1]);
+    }
 
     // The whole interface is French, Qt's dialogs and buttons too.
     QTranslator qtFrench;

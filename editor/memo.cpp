@@ -196,8 +196,8 @@ void Memo::loadFromFile(const std::string& path) {
     setPlainText(fromLatin1(joined(lines.lines())));
 }
 
-void Memo::saveToFile(const std::string& path, Durability durability) const {
-    lineList().saveToFile(path, durability);
+void Memo::saveToFile(const std::string& path, Durability durability, const SaveHooks* hooks) const {
+    lineList().saveToFile(path, durability, hooks);
 }
 
 bool Memo::event(QEvent* event) {

@@ -39,7 +39,7 @@ public:
     // a file that cannot be opened; the area is unchanged after one.
     void loadFromFile(const std::string& path);
     // Atomic save, each line followed by CR LF; errors as LineList::saveToFile.
-    void saveToFile(const std::string& path, Durability durability) const;
+    void saveToFile(const std::string& path, Durability durability, const SaveHooks* hooks = nullptr) const;
 
 signals:
     // Files dropped on the area: they are the window's to open, not text.

@@ -58,8 +58,8 @@ std::string LineList::text() const {
     return out;
 }
 
-void LineList::saveToFile(const std::string& path, Durability durability) const {
-    writeFileAtomic(path, text(), durability);
+void LineList::saveToFile(const std::string& path, Durability durability, const SaveHooks* hooks) const {
+    writeFileAtomic(path, text(), durability, hooks);
 }
 
 }  // namespace tuilage

@@ -40,8 +40,8 @@ public:
     // The lines, each followed by CR LF.
     std::string text() const;
 
-    // Atomic save of text(); errors as writeFileAtomic.
-    void saveToFile(const std::string& path, Durability durability) const;
+    // Atomic save of text(), told to hooks; errors as writeFileAtomic.
+    void saveToFile(const std::string& path, Durability durability, const SaveHooks* hooks = nullptr) const;
 
 private:
     std::vector<std::string> lines_;

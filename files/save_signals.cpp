@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The signal handlers of tuilage-asm: with async-signal-safe calls only, they
-// undo what a save has announced (remove its temporary names, rename old files
-// back, write old bytes back) and die of the signal.
-#include "cli/signals.h"
+// The save's signal handlers: with async-signal-safe calls only, they tell an
+// event loop to quit, or undo what a save has announced (remove its temporary
+// names, rename old files back, write old bytes back) and die of the signal.
+#include "files/save_signals.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,12 +15,16 @@
 namespace tuilage {
 namespace {
 
-// While holding, the saving thread changes what the steps point to: a signal
-// then only leaves its number in held, and is taken once the new steps are there.
+// The only state of the core that is not a value passed around: a signal
+// handler reaches nothing else. While holding, the saving thread changes what
+// the steps point to: a signal then only leaves its number in held, and is
+// taken once the new steps are there.
 volatile std::sig_atomic_t holding = 0;
 volatile std::sig_atomic_t held = 0;
 const UndoStep* steps = nullptr;
 std::size_t stepCount = 0;
+// An event loop's pipe, told of the first signal; -1 for none or once told.
+std::atomic<int> quitDescriptor{-1};
 
 constexpr int fatalSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -70,6 +74,13 @@ void take(const UndoStep& step) {
 }
 
 extern "C" void onFatalSignal(int signal) {
+    if (const int quit = quitDescriptor.exchange(-1); quit >= 0) {
+        const unsigned char number = static_cast<unsigned char>(signal);
+        const int saved = errno;
+        [[maybe_unused]] const ssize_t written = ::write(quit, &number, 1);
+        errno = saved;
+        return;
+    }
     if (holding) {
         held = signal;
         return;
@@ -96,7 +107,12 @@ void noteUndo(const UndoStep* undo, std::size_t count) {
 
 const SaveHooks signalSafeSaves{hold, noteUndo};
 
-void installSignalHandling() {
+void installSaveSignals(int quit) {
+    quitDescriptor = quit;
+    installSaveSignals();
+}
+
+void installSaveSignals() {
     std::signal(SIGXFSZ, SIG_IGN);
     struct sigaction action {};
     action.sa_handler = onFatalSignal;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The built editor ignores SIGXFSZ and SIGPIPE, so that a file size limit or a
 // FIFO's reader going away fails a save with its message instead of ending
-// the program and the user's unsaved level with it.
+// the program and the user's unsaved level with it; and it quits through its
+// loop on SIGTERM, SIGINT and SIGHUP, so that a save under way ends first.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -15,14 +16,16 @@
 namespace tuilage::testing {
 namespace {
 
-// The signals the process ignores, from its SigIgn mask; 0 when it cannot be read.
-unsigned long long ignoredSignals(qint64 pid) {
+// A signal mask of the process's status (SigIgn: ignored, SigCgt: caught); 0 when it cannot be read.
+unsigned long long signalMask(qint64 pid, const std::string& field = "SigIgn:") {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind("SigIgn:", 0) == 0) return std::stoull(line.substr(7), nullptr, 16);
+        if (line.rfind(field, 0) == 0) return std::stoull(line.substr(field.size()), nullptr, 16);
     }
     return 0;
 }
+
+unsigned long long ignoredSignals(qint64 pid) { return signalMask(pid); }
 
 TEST(EditorSignals, ASizeLimitOrAClosedPipeEndsNoSave) {
     const unsigned long long wanted = (1ULL << (SIGXFSZ - 1)) | (1ULL << (SIGPIPE - 1));
@@ -42,6 +45,25 @@ TEST(EditorSignals, ASizeLimitOrAClosedPipeEndsNoSave) {
     editor.kill();
     editor.waitForFinished(10000);
     EXPECT_EQ(ignored & wanted, wanted) << std::hex << ignored;
+}
+
+TEST(EditorSignals, TermIntAndHupQuitTheWindowCleanly) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QProcess editor;
+        editor.setChildProcessModifier([signal] { std::signal(signal, SIG_DFL); });
+        test::startEditor(editor, {}, {}, {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
+        ASSERT_TRUE(editor.waitForStarted(10000));
+        const unsigned long long bit = 1ULL << (signal - 1);
+        for (int i = 0; i < 200 && (signalMask(editor.processId(), "SigCgt:") & bit) == 0; ++i)
+            QThread::msleep(50);
+        ::kill(static_cast<pid_t>(editor.processId()), signal);
+        const bool ended = editor.waitForFinished(10000);
+        if (!ended) editor.kill();
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(editor.exitCode(), 0);
+    }
 }
 
 }  // namespace
