@@ -114,3 +114,11 @@ inline std::string syntaxTestName(const ::testing::TestParamInfo<Syntax>& info) 
 }
 
 }  // namespace tuilage::test
+
+namespace tuilage {
+
+// A syntax by its name where GoogleTest shows a parameter, so that the names
+// test runners list stay the same from one build to the next.
+inline void PrintTo(Syntax syntax, std::ostream* out) { *out << syntaxName(syntax); }
+
+}  // namespace tuilage

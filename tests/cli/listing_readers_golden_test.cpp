@@ -33,6 +33,8 @@ struct Case {
     std::string input;  // the input's file name in the command's folder
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.command << "/" << c.input; }
+
 std::vector<Case> cases() {
     std::vector<Case> out;
     for (const std::string command : commands) {

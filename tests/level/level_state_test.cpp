@@ -63,6 +63,8 @@ struct StampCase {
     std::vector<std::tuple<int, int, int>> cells;  // every cell that changes, with its tile
 };
 
+void PrintTo(const StampCase& c, std::ostream* out) { *out << c.name; }
+
 class Stamp : public ::testing::TestWithParam<StampCase> {};
 
 TEST_P(Stamp, SetsExactlyTheBlockInsideTheMap) {

@@ -41,6 +41,8 @@ struct DecodeCase {
     std::vector<Rgb> expected;  // 4 x 2, row by row
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.file; }
+
 const std::vector<Rgb> rgbPixels = {rgb(255, 0, 0), rgb(0, 128, 0),   rgb(0, 0, 255), rgb(12, 34, 56), B, W,
                                     grey(128),      rgb(200, 100, 50)};
 
