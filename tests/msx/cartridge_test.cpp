@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "cli/assemblers.h"
 #include "cli/cli_support.h"
 #include "cli/sheet_files.h"
 #include "picture/decoders.h"
@@ -59,6 +60,11 @@ std::string window(const std::string& level, int column, int row) {
     return cells;
 }
 
+// bytes' count bytes from pos, fewer or none where bytes is short.
+std::string part(const std::string& bytes, std::size_t pos, std::size_t count = std::string::npos) {
+    return pos > bytes.size() ? "" : bytes.substr(pos, count);
+}
+
 // Empty when equal, else where the first difference is.
 std::string differences(const std::string& got, const std::string& want, const std::string& what) {
     if (got == want) return "";
@@ -96,9 +102,9 @@ std::vector<std::string> check(const Recorded& rec, const Expected& want, bool r
     const auto note = [&found](const std::string& difference) {
         if (!difference.empty()) found.push_back(difference);
     };
-    note(differences(rec.vram.substr(0, 2048), want.tiles, "pattern table"));
-    note(differences(rec.vram.substr(0x2000, 32), std::string(32, '\x1F'), "colour table"));
-    note(differences(rec.vram.substr(0x1800, 768), window(want.level, 0, 0), "name table at the start"));
+    note(differences(part(rec.vram, 0, 2048), want.tiles, "pattern table"));
+    note(differences(part(rec.vram, 0x2000, 32), std::string(32, '\x1F'), "colour table"));
+    note(differences(part(rec.vram, 0x1800, 768), window(want.level, 0, 0), "name table at the start"));
     for (std::size_t i = 0; i < std::size(stepWindows); ++i) {
         const auto [column, row] = stepWindows[i];
         note(differences(i < rec.names.size() ? rec.names[i] : "", window(want.level, column, row),
@@ -107,8 +113,8 @@ std::vector<std::string> check(const Recorded& rec, const Expected& want, bool r
     note(screenDifferences(rec.screen0, want.picture, 0, 0));
     note(screenDifferences(rec.screen4, want.picture, 32, 8));
     if (runLength) {
-        note(differences(rec.ram.substr(0, 2048), want.level, "the level in RAM"));
-        note(differences(rec.ram.substr(2048), rec.ramBefore.substr(2048), "RAM after the level"));
+        note(differences(part(rec.ram, 0, 2048), want.level, "the level in RAM"));
+        note(differences(part(rec.ram, 2048), part(rec.ramBefore, 2048), "RAM after the level"));
     }
     return found;
 }
@@ -118,6 +124,7 @@ std::vector<std::string> check(const Recorded& rec, const Expected& want, bool r
 class MsxCartridge : public ::testing::TestWithParam<Cartridge> {
 protected:
     static void SetUpTestSuite() {
+        for (const std::string tool : {"make", "openmsx"}) ASSERT_TRUE(onPath(tool)) << tool << " not found";
         dir = std::make_unique<ScratchDir>();
         const std::string prefix = *dir / "prefix";
         const RunResult install = runProgram({"cmake", "--install", TUILAGE_BUILD_DIR, "--prefix", prefix});
