@@ -199,9 +199,11 @@
             var map = tiled.mapFormat("tmx").read(mapPath);
             // The tileset keeps tuilage-asm's pixels but names the sheet itself, or
             // none for the built-in one (Tiled then embeds its pixels when it
-            // saves a map): the temporary image is about to go.
+            // saves a map): the temporary image is about to go. A tileset file
+            // of the user's that the map names shows its own picture.
             var image = new Image(imagePath);
             map.tilesets.forEach(function (tileset) {
+                if (FileInfo.canonicalPath(tileset.image) !== FileInfo.canonicalPath(imagePath)) return;
                 tileset.loadFromImage(image, sheet ? FileInfo.joinPaths(folder, sheet) : "");
             });
             map.setProperty("sheet", sheet || builtInSheet);

@@ -226,6 +226,22 @@ TEST_F(TiledExtension, SavesTheLevelAsTheEditorWritesIt) {
     r = tiled({"--export-map", "tuilage-level", work("painted.json"), level});
     ASSERT_EQ(r.exitCode, 0) << r;
     EXPECT_TRUE(readBytes(level) == levelFileText(cells));
+
+    // A map made smaller is filled up; tuilage-asm's note names the map, as
+    // it does when it reads that map itself.
+    json smaller = map;
+    smaller["height"] = 30;
+    smaller["layers"][0]["height"] = 30;
+    smaller["layers"][0]["data"].erase(smaller["layers"][0]["data"].begin() + 30 * levelColumns,
+                                       smaller["layers"][0]["data"].end());
+    writeBytes(work("smaller.json"), smaller.dump());
+    const RunResult direct = runProgram({asmPath, "fromtmx", work("smaller.json"), "-o", work("direct.txt")});
+    ASSERT_EQ(direct.exitCode, 0) << direct;
+    ASSERT_NE(direct.err, "");
+    r = tiled({"--export-map", "tuilage-level", work("smaller.json"), level});
+    ASSERT_EQ(r.exitCode, 0) << r;
+    EXPECT_NE(r.err.find(direct.err), std::string::npos) << r;
+    EXPECT_TRUE(readBytes(level) == readBytes(work("direct.txt")));
 }
 
 // Paths on Tiled's command line are taken in the folder it runs in, also
