@@ -224,10 +224,14 @@ TEST_P(MsxCartridge, ShowsTheLevelAndScrollsItInOpenMsx) {
         ADD_FAILURE() << difference;
 }
 
-// Plain make, from the folder's own sheet and level, as a user first runs it.
+// Plain make, from the folder's own sheet and level, as a user first runs it:
+// the built-in sheet as listed and the sample level.
 TEST_P(MsxCartridge, BuildsFromItsOwnFiles) {
     const std::string work = *dir / ("own_" + GetParam().folder);
     fs::copy(sourceDir / "examples/msx" / GetParam().folder, work);
+    const RunResult sheet = runAsm({"sheet", "--as-listed", "--check", work + "/tiles.png"});
+    EXPECT_EQ(sheet.exitCode, 0) << sheet;
+    EXPECT_EQ(readBytes(work + "/level1.txt"), readBytes(sourceDir / "examples/sample_level.txt"));
     const RunResult r = runProgram({"env", pathVariable, "make", "-C", work});
     EXPECT_EQ(r.exitCode, 0) << r;
     EXPECT_EQ(r.err, "") << r;
