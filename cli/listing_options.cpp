@@ -67,6 +67,14 @@ ListingStyle listingStyle(const Invocation& invocation, std::span<const Syntax> 
     return style;
 }
 
+std::optional<Syntax> readerSyntax(const Invocation& invocation) {
+    const std::optional<std::string> name = invocation.value(syntaxOption);
+    if (!name) return std::nullopt;
+    const std::optional<Syntax> syntax = parseSyntax(*name);
+    if (!syntax) throw UsageError{fillText(text::unknownSyntax, {*name, syntaxChoices(listingSyntaxes)})};
+    return syntax;
+}
+
 std::string fromLabel(const Invocation& invocation) {
     const std::optional<std::string> given = invocation.value(fromLabelOption);
     if (!given) return {};

@@ -16,7 +16,9 @@ namespace tuilage {
 inline constexpr Option syntaxOption{"--syntax", "SYNTAX",
                                      "write for the assembler SYNTAX: gas (GNU as, the default: the\n"
                                      "editor's text), sdas (SDCC's sdasz80), pasmo or z80asm; or c:\n"
-                                     "a C array of the bytes, for sdcc or any C99 compiler"};
+                                     "a C array of the bytes, for sdcc or any C99 compiler; untiles\n"
+                                     "and unlevel read numbers as SYNTAX does (default: as the\n"
+                                     "source's marks say, refusing a number read two ways)"};
 inline constexpr Option labelOption{"--label", "NAME",
                                     "put a line defining the label NAME before the data; NAME must\n"
                                     "be a symbol of that assembler (in C: the array's name, an\n"
@@ -26,7 +28,8 @@ inline constexpr Option formatOption{"-f", "FORMAT",
                                      "text (the default) or bin: the listing's 2048 bytes, raw, in\n"
                                      "listing order, for an assembler's binary include; for level also\n"
                                      "rle and rle-bin: those bytes run-length compressed, as a listing\n"
-                                     "or raw, for the decoder in listing/z80"};
+                                     "or raw, for the decoder in listing/z80; for unlevel what LISTING\n"
+                                     "holds: text (the cells), rle or rle-bin (default: as it shows)"};
 
 inline constexpr Option headerOption{"--header", "FILE.h",
                                      "also write FILE.h, C's header for the output: an include guard,\n"
@@ -64,6 +67,9 @@ std::string headerName(const Invocation& invocation, Syntax syntax, std::string_
 // Delivers the listing text with the invocation's line ends and, with
 // --header, the header of what it declares beside it: both or neither.
 int deliverListing(Invocation& invocation, const std::string& text, CHeader header);
+
+// --syntax for a reader: any row of the table; nothing when not given.
+std::optional<Syntax> readerSyntax(const Invocation& invocation);
 
 // --from-label's value without the colons it may be written with, empty when
 // not given; a usage error when nothing is left.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// tuilage-asm unlevel: the level file back from a level listing.
+// tuilage-asm unlevel: the level file back from a level listing, its
+// run-length listing, or the run-length bytes themselves.
 #include "cli/commands.h"
 #include "cli/listing_options.h"
 #include "level/level_file.h"
@@ -8,13 +9,33 @@
 namespace tuilage {
 namespace {
 
-constexpr Option options[] = {outOption, checkOption, fromLabelOption, strictOption};
+constexpr Option options[] = {outOption,    checkOption,  fromLabelOption,
+                              syntaxOption, formatOption, strictOption};
 
 int run(Invocation& invocation) {
     const std::string& path = invocation.oneOperand("LISTING");
     const std::string label = fromLabel(invocation);
+    const std::optional<Syntax> syntax = readerSyntax(invocation);
+    const std::string format = invocation.value(formatOption).value_or("");
+    LevelData data = LevelData::any;
+    if (format == "text") {
+        data = LevelData::cells;
+    } else if (format == "rle") {
+        data = LevelData::runLength;
+    } else if (format == "rle-bin") {
+        if (syntax || !label.empty()) {
+            throw UsageError{std::string(invocation.has(syntaxOption) ? "--syntax" : "--from-label") +
+                             " has no effect on -f rle-bin"};
+        }
+        const std::string bytes = readListingFile(invocation, path);
+        const CellMap map = readRunLengthLevel(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), inputName(path));
+        return invocation.deliver(levelFileText(map));
+    } else if (!format.empty()) {
+        throw UsageError{"unknown format " + format + " (text, rle or rle-bin)"};
+    }
     const LevelListingRead read =
-        readLevelListing(readListingFile(invocation, path), {inputName(path), label});
+        readLevelListing(readListingFile(invocation, path), {inputName(path), label, syntax}, data);
     for (const std::string& warning : read.warnings) invocation.warn(warning);
     return invocation.deliver(levelFileText(read.map));
 }
@@ -24,8 +45,10 @@ int run(Invocation& invocation) {
 const Command unlevelCommand{
     "unlevel",
     "the level text file, as the editor saves it, of the level listing\n"
-    "LISTING (\"-\": standard input), in any syntax",
-    "LISTING [--from-label NAME] [--strict] [-o LEVEL.txt | --check FILE]",
+    "LISTING (\"-\": standard input), in any syntax or C, its cells or their\n"
+    "run-length data (level -f rle); with -f rle-bin, of the raw bytes",
+    "LISTING [--from-label NAME] [--syntax SYNTAX] [-f text|rle|rle-bin] [--strict] [-o LEVEL.txt | --check "
+    "FILE]",
     options,
     run,
 };

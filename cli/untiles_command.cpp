@@ -8,12 +8,14 @@
 namespace tuilage {
 namespace {
 
-constexpr Option options[] = {outOption, checkOption, fromLabelOption, strictOption};
+constexpr Option options[] = {outOption, checkOption, fromLabelOption, syntaxOption, strictOption};
 
 int run(Invocation& invocation) {
     const std::string& path = invocation.oneOperand("LISTING");
     const std::string label = fromLabel(invocation);
-    const TileListingRead read = readTileListing(readListingFile(invocation, path), {inputName(path), label});
+    const std::optional<Syntax> syntax = readerSyntax(invocation);
+    const TileListingRead read =
+        readTileListing(readListingFile(invocation, path), {inputName(path), label, syntax});
     for (const std::string& warning : read.warnings) invocation.warn(warning);
     const std::vector<std::uint8_t> png = encodePng(read.sheet);
     return invocation.deliver(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
@@ -25,8 +27,8 @@ int run(Invocation& invocation) {
 const Command untilesCommand{
     "untiles",
     "the 128 x 128 black-and-white PNG sheet of the tile listing LISTING\n"
-    "(\"-\": standard input), in any syntax; a set bit is black",
-    "LISTING [--from-label NAME] [--strict] [-o SHEET.png | --check FILE]",
+    "(\"-\": standard input), in any syntax or C; a set bit is black",
+    "LISTING [--from-label NAME] [--syntax SYNTAX] [--strict] [-o SHEET.png | --check FILE]",
     options,
     run,
 };

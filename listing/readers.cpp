@@ -4,11 +4,16 @@
 #include "listing/readers.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <optional>
 #include <span>
 
 #include "level/level_file.h"
+#include "listing/c_arrays.h"
 #include "listing/listings.h"
+#include "listing/rle.h"
+#include "listing/syntax.h"
 #include "listing/texts.h"
 #include "platform/error.h"
 
@@ -116,42 +121,210 @@ bool startsWithNoCase(std::string_view s, std::string_view lowerPrefix) {
     return s.size() >= lowerPrefix.size() && equalsNoCase(s.substr(0, lowerPrefix.size()), lowerPrefix);
 }
 
-// One number in any of the assemblers' notations, "-" or "+" before it. In
-// an sdas source "#" marks an immediate value in any notation; elsewhere it
-// marks hexadecimal, as "&" does.
-bool parseNumber(std::string_view token, std::int64_t& value, bool sdas) {
+// A number as one assembler reads it, its sign aside; nothing where that
+// assembler takes no such number. Each follows what the real tool assembles
+// (tests/cli/number_forms_test.cpp runs them on every form).
+std::optional<std::int64_t> digitsOf(std::string_view digits, int base) {
+    std::int64_t value = 0;
+    if (!digitsValue(digits, base, value)) return std::nullopt;
+    return value;
+}
+bool startsWithDigit(std::string_view t) { return !t.empty() && t[0] >= '0' && t[0] <= '9'; }
+
+// The radix letter after the digits that gas, pasmo and z80asm take: 1Fh,
+// 101b, 17o, 17q, 10d; false when t ends in none. gas reads "1b" as a label
+// behind, so takes only "B".
+bool radixSuffix(std::string_view t, bool lowerB, std::optional<std::int64_t>& value) {
+    if (t.size() < 2) return false;
+    const std::string_view digits = t.substr(0, t.size() - 1);
+    switch (t.back()) {
+        case 'b':
+            value = lowerB ? digitsOf(digits, 2) : std::nullopt;
+            return true;
+        case 'B':
+            value = digitsOf(digits, 2);
+            return true;
+        case 'o':
+        case 'O':
+        case 'q':
+        case 'Q':
+            value = digitsOf(digits, 8);
+            return true;
+        case 'd':
+        case 'D':
+            value = digitsOf(digits, 10);
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::optional<std::int64_t> gasNumber(std::string_view t) {
+    if (t.empty()) return std::nullopt;
+    if (t[0] == '$') return digitsOf(t.substr(1), 16);
+    if (t[0] == '%') return digitsOf(t.substr(1), 2);
+    if (!startsWithDigit(t)) return std::nullopt;
+    if (t.back() == 'h' || t.back() == 'H') return digitsOf(t.substr(0, t.size() - 1), 16);
+    if (startsWithNoCase(t, "0x")) return digitsOf(t.substr(2), 16);
+    if (startsWithNoCase(t, "0b") && digitsOf(t.substr(2), 2)) return digitsOf(t.substr(2), 2);
+    if (std::optional<std::int64_t> value; radixSuffix(t, false, value)) return value;
+    return digitsOf(t, 10);
+}
+
+std::optional<std::int64_t> sdasNumber(std::string_view t) {
+    while (!t.empty() && t[0] == '#') t.remove_prefix(1);  // the immediate mark, even in .db
+    if (t.size() >= 2 && t[0] == '$') {
+        const std::string_view digits = t.substr(2);
+        switch (t[1]) {
+            case '%':
+                return digitsOf(digits, 2);
+            case '&':
+                return digitsOf(digits, 8);
+            case '#':
+                return digitsOf(digits, 10);
+            case '$':
+                return digitsOf(digits, 16);
+            default:
+                return std::nullopt;
+        }
+    }
+    if (!startsWithDigit(t)) return std::nullopt;
+    if (t.size() >= 2 && t[0] == '0' && isLetter(t[1])) {
+        const std::string_view digits = t.substr(2);
+        switch (t[1] | 0x20) {
+            case 'x':
+            case 'h':
+                return digitsOf(digits, 16);
+            case 'b':
+                return digitsOf(digits, 2);
+            case 'o':
+            case 'q':
+                return digitsOf(digits, 8);
+            case 'd':
+                return digitsOf(digits, 10);
+            default:
+                return std::nullopt;
+        }
+    }
+    return digitsOf(t, 10);
+}
+
+std::optional<std::int64_t> pasmoNumber(std::string_view t) {
+    if (t.empty()) return std::nullopt;
+    if (t[0] == '#' || t[0] == '&' || t[0] == '$') return digitsOf(t.substr(1), 16);
+    if (t[0] == '%') return digitsOf(t.substr(1), 2);
+    if (!startsWithDigit(t)) return std::nullopt;
+    if (t.back() == 'h' || t.back() == 'H') return digitsOf(t.substr(0, t.size() - 1), 16);
+    if (startsWithNoCase(t, "0x")) return digitsOf(t.substr(2), 16);
+    if (std::optional<std::int64_t> value; radixSuffix(t, true, value)) return value;
+    return digitsOf(t, 10);
+}
+
+std::optional<std::int64_t> z80asmNumber(std::string_view t) {
+    if (t.empty()) return std::nullopt;
+    if (t[0] == '$') return digitsOf(t.substr(1), 16);
+    if (t[0] == '%') return digitsOf(t.substr(1), 2);
+    if (!startsWithDigit(t)) return std::nullopt;
+    if (t.back() == 'h' || t.back() == 'H') return digitsOf(t.substr(0, t.size() - 1), 16);
+    if (t.substr(0, 2) == "0x") return digitsOf(t.substr(2), 16);
+    if (std::optional<std::int64_t> value; radixSuffix(t, true, value)) return value;
+    if (t.size() > 1 && t[0] == '0') return digitsOf(t.substr(1), 8);  // a leading 0 is octal
+    return digitsOf(t, 10);
+}
+
+std::optional<std::int64_t> cNumber(std::string_view t) {
+    if (!startsWithDigit(t)) return std::nullopt;
+    std::size_t end = t.size();
+    while (end > 1 && (t[end - 1] == 'u' || t[end - 1] == 'U' || t[end - 1] == 'l' || t[end - 1] == 'L'))
+        --end;
+    const std::string_view suffix = t.substr(end);
+    if (suffix.size() > 3 ||
+        std::count_if(suffix.begin(), suffix.end(), [](char c) { return (c | 0x20) == 'u'; }) > 1)
+        return std::nullopt;
+    t = t.substr(0, end);
+    if (startsWithNoCase(t, "0x")) return digitsOf(t.substr(2), 16);
+    if (startsWithNoCase(t, "0b")) return digitsOf(t.substr(2), 2);
+    if (t.size() > 1 && t[0] == '0') return digitsOf(t.substr(1), 8);
+    return digitsOf(t, 10);
+}
+
+std::optional<std::int64_t> numberAs(Syntax syntax, std::string_view t) {
+    switch (syntax) {
+        case Syntax::gas:
+            return gasNumber(t);
+        case Syntax::sdas:
+            return sdasNumber(t);
+        case Syntax::pasmo:
+            return pasmoNumber(t);
+        case Syntax::z80asm:
+            return z80asmNumber(t);
+        case Syntax::c:
+            return cNumber(t);
+    }
+    return std::nullopt;
+}
+
+// How the numbers of a source are read: as one syntax (given, or the source's
+// marks), else as every assembler that takes the form, when they agree.
+struct NumberRules {
+    std::optional<Syntax> syntax;
+    bool given = false;  // named on the command line: only that syntax's forms
+};
+
+// token read under rules: its value, or the text of what is wrong ("%s" for
+// the place) when it is no number or reads otherwise in another assembler.
+struct NumberRead {
+    std::int64_t value = 0;
+    std::string_view refusal;  // empty: read
+    std::string readings;      // for a form read two ways, what each assembler makes of it
+};
+
+// The assemblers that take a data directive, and so may have written its numbers.
+constexpr Syntax dottedTakers[] = {Syntax::gas, Syntax::sdas};                  // .db, .byte
+constexpr Syntax plainTakers[] = {Syntax::gas, Syntax::pasmo, Syntax::z80asm};  // db, defb
+std::span<const Syntax> directiveTakers(std::string_view directive) {
+    if (!directive.empty() && directive[0] == '.') return dottedTakers;
+    return plainTakers;
+}
+
+NumberRead readNumber(std::string_view token, const NumberRules& rules, std::span<const Syntax> takers) {
     bool negative = false;
     if (!token.empty() && (token[0] == '-' || token[0] == '+')) {
         negative = token[0] == '-';
         token.remove_prefix(1);
     }
-    if (token.empty()) return false;
-    bool ok = false;
-    const char last = token.back();
-    if (token[0] == '#' && sdas) {
-        ok = token.size() > 1 && token[1] != '#' && parseNumber(token.substr(1), value, false);
-    } else if (token[0] == '#') {
-        const std::string_view digits = token.substr(1);
-        ok = digitsValue(startsWithNoCase(digits, "0x") ? digits.substr(2) : digits, 16, value);
-    } else if (token[0] == '&') {
-        ok = digitsValue(token.substr(1), 16, value);
-    } else if (startsWithNoCase(token, "0x")) {
-        ok = digitsValue(token.substr(2), 16, value);
-    } else if (token[0] == '$') {
-        ok = digitsValue(token.substr(1), 16, value);
-    } else if (token[0] == '%') {
-        ok = digitsValue(token.substr(1), 2, value);
-    } else if ((last == 'h' || last == 'H') && isDigitOf(token[0], 10)) {
-        ok = digitsValue(token.substr(0, token.size() - 1), 16, value);
-    } else if (startsWithNoCase(token, "0b") && digitsValue(token.substr(2), 2, value)) {
-        ok = true;
-    } else if ((last == 'b' || last == 'B') && digitsValue(token.substr(0, token.size() - 1), 2, value)) {
-        ok = true;
-    } else {
-        ok = digitsValue(token, 10, value);
+    const auto signedRead = [negative](std::int64_t value) {
+        return NumberRead{negative ? -value : value, {}, {}};
+    };
+    if (rules.syntax) {
+        if (const auto value = numberAs(*rules.syntax, token)) return signedRead(*value);
+        if (rules.given) return NumberRead{0, text::notANumberOf, {}};
+        // The source's marks name the assembler, but the form is another one's.
+        while (!token.empty() && token[0] == '#') token.remove_prefix(1);
     }
-    if (negative) value = -value;
-    return ok;
+    std::vector<std::pair<std::int64_t, std::string>> readings;
+    for (const Syntax syntax : takers) {
+        const auto value = numberAs(syntax, token);
+        if (!value) continue;
+        auto same =
+            std::find_if(readings.begin(), readings.end(), [&](const auto& r) { return r.first == *value; });
+        if (same == readings.end()) {
+            readings.emplace_back(*value, std::string(syntaxName(syntax)));
+        } else {
+            same->second.append(", ").append(syntaxName(syntax));
+        }
+    }
+    if (readings.empty()) return NumberRead{0, text::notANumber, {}};
+    if (readings.size() == 1) return signedRead(readings.front().first);
+    std::string shown;
+    for (const auto& [value, names] : readings) {
+        if (!shown.empty()) shown += " but as ";
+        const std::size_t last = names.rfind(", ");
+        const std::string who =
+            last == std::string::npos ? names : names.substr(0, last) + " and " + names.substr(last + 2);
+        shown += std::to_string(negative ? -value : value) + " in " + who;
+    }
+    return NumberRead{0, text::numberReadsTwoWays, shown};
 }
 
 // A piece of the file quoted in a message: at most 40 bytes, anything not
@@ -281,18 +454,34 @@ public:
         }
         if (text_.substr(0, byteOrderMark.size()) == byteOrderMark) text_.remove_prefix(byteOrderMark.size());
         while (!fromLabel_.empty() && fromLabel_.back() == ':') fromLabel_.remove_suffix(1);
+        rules_.syntax = source.syntax;
+        rules_.given = source.syntax.has_value();
+        if (rules_.given) return;
+        if (looksLikeC(text_)) {
+            rules_.syntax = Syntax::c;
+            return;
+        }
         ParsedLine parsed;
         forEachLine(text_, [&](std::string_view line) {
             parseLine(line, parsed);
-            sdas_ =
-                parsed.sdasMark || (parsed.kind == LineKind::skipped && isOneOf(parsed.word, sdasDirectives));
-            return !sdas_ && parsed.kind != LineKind::end;
+            if (parsed.sdasMark ||
+                (parsed.kind == LineKind::skipped && isOneOf(parsed.word, sdasDirectives))) {
+                rules_.syntax = Syntax::sdas;
+            }
+            return !rules_.syntax && parsed.kind != LineKind::end;
         });
     }
+
+    // Whether the block read carries the comment a run-length listing starts with.
+    bool runLengthMark() const { return runLengthMark_; }
 
     // Calls take(number) for every number read, in order: of the whole text,
     // or of the block after the label asked for.
     void forEachNumber(const std::function<void(const Number&)>& take) {
+        if (rules_.syntax == Syntax::c) {
+            forEachCNumber(take);
+            return;
+        }
         enum class Block { before, inside, after } block = fromLabel_.empty() ? Block::inside : Block::before;
         ParsedLine parsed;
         forEachLine(text_, [&](std::string_view content) {
@@ -323,6 +512,7 @@ public:
             }
             if (block != Block::inside) return parsed.kind != LineKind::end;
             lastRead_ = lineNumber_;
+            noteComment(content);
             switch (parsed.kind) {
                 case LineKind::empty:
                     break;
@@ -379,6 +569,49 @@ public:
     }
 
 private:
+    void forEachCNumber(const std::function<void(const Number&)>& take) {
+        CArrayScan scan;
+        scan.name = name_;
+        scan.fromLabel = fromLabel_;
+        scan.take = [&](const CArrayElement& element) {
+            lineNumber_ = element.line;
+            take(Number{readOrFail(element.text, {}), element.text});
+        };
+        scan.skipped = [&](std::string_view word, long line) {
+            lineNumber_ = line;
+            skipped(word);
+        };
+        scan.comment = [&](std::string_view comment) { noteMark(comment); };
+        lineNumber_ = scanCArrays(text_, scan);
+        labelLine_ = lineNumber_;
+    }
+
+    // A ";" comment line of the block: the run-length mark, perhaps.
+    void noteComment(std::string_view line) {
+        std::size_t i = 0;
+        skipBlanks(line, i);
+        if (i < line.size() && line[i] == ';') noteMark(line.substr(i + 1));
+    }
+    void noteMark(std::string_view comment) {
+        static const std::string_view mark =
+            text::rleListingHeader.substr(0, text::rleListingHeader.find(','));
+        std::size_t i = 0;
+        while (i < comment.size() && isBlank(comment[i])) ++i;
+        if (comment.substr(i, mark.size()) == mark) runLengthMark_ = true;
+    }
+
+    std::int64_t readOrFail(std::string_view token, std::string_view directive) const {
+        const NumberRead read = readNumber(token, rules_, directiveTakers(directive));
+        if (read.refusal.empty()) return read.value;
+        if (read.refusal == text::notANumberOf) {
+            throw Error(fillText(read.refusal, {name_, line(), quoted(token), syntaxName(*rules_.syntax)}));
+        }
+        if (read.refusal == text::numberReadsTwoWays) {
+            throw Error(fillText(read.refusal, {name_, line(), quoted(token), read.readings}));
+        }
+        fail(read.refusal, token);
+    }
+
     void skipped(std::string_view word) {
         constexpr std::size_t shown = 8;
         if (skippedShown_.size() < shown) skippedShown_.emplace_back(quoted(word), lineNumber_);
@@ -394,9 +627,7 @@ private:
             skipBlanks(line, i);
             if (atEnd() || line[i] == ',') fail(text::expectedNumber, after);
             const std::string_view token = nextWord(line, i);
-            Number number{0, token};
-            if (!parseNumber(token, number.value, sdas_)) fail(text::notANumber, token);
-            take(number);
+            take(Number{readOrFail(token, parsed.word), token});
             skipBlanks(line, i);
             if (atEnd()) return;
             if (line[i] != ',') fail(text::expectedComma, nextWord(line, i));
@@ -408,7 +639,8 @@ private:
     std::string_view text_;
     std::string name_;
     std::string_view fromLabel_;
-    bool sdas_ = false;
+    NumberRules rules_;
+    bool runLengthMark_ = false;
     long lineNumber_ = 0;
     long lastRead_ = 0;
     long labelLine_ = 0;
@@ -452,21 +684,106 @@ TileListingRead readTileListing(std::string_view text, const ListingSource& sour
     return read;
 }
 
-LevelListingRead readLevelListing(std::string_view text, const ListingSource& source) {
+namespace {
+
+// The level of run-length data; place(i) names where data byte i stands
+// ("NAME:LINE" or "NAME"), for messages.
+template <typename Place>
+CellMap decodeLevel(std::span<const std::uint8_t> data, const Place& place) {
+    std::array<std::uint8_t, levelCells> bytes{};
+    std::size_t faultAt = 0;
+    RleDecoded decoded;
+    try {
+        decoded = rleDecode(data, bytes, &faultAt);
+    } catch (const Error& e) {
+        throw Error(place(faultAt) + ": " + e.message());
+    }
+    if (decoded.written != levelCells) {
+        throw Error(
+            fillText(text::rleShortLevel, {place(decoded.consumed - 1), std::to_string(decoded.written)}));
+    }
+    if (decoded.consumed != data.size()) {
+        throw Error(fillText(text::rleAfterEnd,
+                             {place(decoded.consumed), std::to_string(data.size() - decoded.consumed),
+                              std::to_string(decoded.consumed - 1)}));
+    }
+    CellMap map;
+    for (int i = 0; i < levelCells; ++i)
+        map.set(i % levelColumns, i / levelColumns, bytes[static_cast<std::size_t>(i)]);
+    return map;
+}
+
+}  // namespace
+
+LevelListingRead readLevelListing(std::string_view text, const ListingSource& source, LevelData data) {
     Scanner scanner(text, source);
     LevelListingRead read;
-    int cells = 0;
+    // Run-length data of a level never takes more than two bytes a cell.
+    constexpr std::size_t maxNumbers = 2 * levelCells + 1;
+    std::vector<std::int32_t> numbers;
+    std::vector<std::string> lines;  // where each number stands
+    std::string pastCells;           // the line of the 2049th number
+    bool bytes = true;
+    std::string firstNonByte;
+    std::string_view firstNonByteText;
     scanner.forEachNumber([&](const Number& number) {
+        const bool byte = number.value >= 0 && number.value <= 255;
+        if (data == LevelData::runLength && !byte) scanner.fail(text::notATileByte, number.text);
         if (number.value < -99 || number.value > 999) scanner.fail(text::notALevelNumber, number.text);
-        if (cells == levelCells) scanner.failHere(text::tooManyCells);
-        read.map.set(cells % levelColumns, cells / levelColumns, static_cast<std::int32_t>(number.value));
-        ++cells;
+        if (numbers.size() == levelCells) {
+            if (data == LevelData::cells) scanner.failHere(text::tooManyCells);
+            if (pastCells.empty()) pastCells = scanner.line();
+        }
+        if (numbers.size() == maxNumbers) {
+            throw Error(fillText(text::tooManyCells, {scanner.name(), pastCells}));
+        }
+        if (!byte && bytes) {
+            bytes = false;
+            firstNonByte = scanner.line();
+            firstNonByteText = number.text;
+        }
+        numbers.push_back(static_cast<std::int32_t>(number.value));
+        lines.push_back(scanner.line());
     });
-    if (cells != levelCells) {
-        throw Error(fillText(text::tooFewCells, {scanner.name(), scanner.line(), std::to_string(cells)}));
-    }
     scanner.addWarnings(read.warnings);
-    return read;
+    const auto place = [&](std::size_t i) {
+        return std::string(scanner.name()) + ":" + (i < lines.size() ? lines[i] : scanner.line());
+    };
+    const auto asRunLength = [&] {
+        std::vector<std::uint8_t> packed(numbers.begin(), numbers.end());
+        return decodeLevel(packed, place);
+    };
+    const bool marked = data == LevelData::runLength || (data == LevelData::any && scanner.runLengthMark());
+    if (marked) {
+        if (!bytes) {
+            throw Error(
+                fillText(text::notATileByte, {scanner.name(), firstNonByte, std::string(firstNonByteText)}));
+        }
+        read.map = asRunLength();
+        return read;
+    }
+    if (numbers.size() == levelCells) {
+        for (int i = 0; i < levelCells; ++i)
+            read.map.set(i % levelColumns, i / levelColumns, numbers[static_cast<std::size_t>(i)]);
+        return read;
+    }
+    if (data == LevelData::any && bytes && !numbers.empty()) {
+        try {
+            read.map = asRunLength();
+            return read;
+        } catch (const Error&) {
+            // Not a run-length level either: what a level listing lacks is the clearer text.
+        }
+    }
+    if (numbers.size() > levelCells) throw Error(fillText(text::tooManyCells, {scanner.name(), pastCells}));
+    throw Error(
+        fillText(text::tooFewCells, {scanner.name(), scanner.line(), std::to_string(numbers.size())}));
+}
+
+CellMap readRunLengthLevel(std::span<const std::uint8_t> bytes, std::string_view name) {
+    const std::string file(name);
+    // The decoder's texts name the data byte; a file of bytes has no lines.
+    return decodeLevel(bytes, [&file](std::size_t) { return file; });
 }
 
 }  // namespace tuilage

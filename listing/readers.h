@@ -4,11 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "level/level_state.h"
+#include "listing/syntax.h"
 #include "picture/bitmap.h"
 
 namespace tuilage {
@@ -29,7 +32,9 @@ inline constexpr std::size_t maxListingBytes = std::size_t{16} << 20;
 // - a directive that gives no data bytes (org, include, .area, .globl,
 //   section, public, a definition "NAME equ 5", "NAME = 5", ...): skipped;
 // - end or .end, after which nothing is read, as the assemblers do;
-// then at most a ";" comment. Errors are "NAME:LINE: what is wrong", NAME
+// then at most a ";" comment. A C source (one that --syntax c writes, or
+// any with arrays of numbers) gives the elements of its arrays, or of the
+// array fromLabel names. Errors are "NAME:LINE: what is wrong", NAME
 // being how the caller calls the file.
 struct ListingSource {
     std::string_view name = {};
@@ -37,6 +42,11 @@ struct ListingSource {
     // case, written with or without colons) up to the next label are read;
     // local labels (.name, 1$, 1) and definitions do not end them.
     std::string_view fromLabel = {};
+    // The syntax the numbers are written in: each read as that assembler (or
+    // C) reads it, a form it does not take refused. None: as the source's
+    // marks say (sdas's, or C's), else as every assembler that takes the form
+    // when they agree, a form they read differently ("010") refused.
+    std::optional<Syntax> syntax = {};
 };
 
 // The 128 x 128 black-and-white sheet of a tile listing: byte i is pixel row
@@ -51,12 +61,19 @@ struct TileListingRead {
 TileListingRead readTileListing(std::string_view text, const ListingSource& source);
 
 // The map of a level listing: exactly 2048 numbers, the cells row by row,
-// each one a level file can hold (-99..999). The warnings name the skipped
-// directives.
+// each one a level file can hold (-99..999); or the run-length data of the
+// 2048 bytes (level -f rle), bytes decoding to exactly 2048 with nothing
+// after the end mark. The warnings name the skipped directives.
 struct LevelListingRead {
     CellMap map;
     std::vector<std::string> warnings;
 };
-LevelListingRead readLevelListing(std::string_view text, const ListingSource& source);
+// What the block holds. any: run-length data when it carries the comment
+// rle listings start with, or when its count is not 2048 and it decodes.
+enum class LevelData { any, cells, runLength };
+LevelListingRead readLevelListing(std::string_view text, const ListingSource& source,
+                                  LevelData data = LevelData::any);
+// The level of raw run-length bytes (level -f rle-bin); name is the file's, for messages.
+CellMap readRunLengthLevel(std::span<const std::uint8_t> bytes, std::string_view name);
 
 }  // namespace tuilage

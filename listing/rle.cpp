@@ -121,11 +121,13 @@ namespace {
 // Walks the runs of data, refusing what the routine would mishandle; each
 // run goes to onToken with the offset of its operand bytes.
 template <typename OnToken>
-std::size_t walkTokens(std::span<const std::uint8_t> data, std::size_t outSize, OnToken&& onToken) {
+std::size_t walkTokens(std::span<const std::uint8_t> data, std::size_t outSize, OnToken&& onToken,
+                       std::size_t* faultAt = nullptr) {
     std::size_t read = 0;
     std::size_t written = 0;
     for (;;) {
         const std::size_t tokenAt = read;
+        if (faultAt) *faultAt = std::min(tokenAt, data.size());
         if (read >= data.size()) fail(text::rleNoEndMark, data.size());
         const std::uint8_t control = data[read++];
         if (control == rleEnd) return read;
@@ -152,10 +154,11 @@ std::size_t walkTokens(std::span<const std::uint8_t> data, std::size_t outSize, 
 
 }  // namespace
 
-RleDecoded rleDecode(std::span<const std::uint8_t> data, std::span<std::uint8_t> out) {
+RleDecoded rleDecode(std::span<const std::uint8_t> data, std::span<std::uint8_t> out, std::size_t* faultAt) {
     std::size_t written = 0;
-    const std::size_t consumed =
-        walkTokens(data, out.size(), [&](const RleToken& token, std::size_t from, std::size_t to) {
+    const std::size_t consumed = walkTokens(
+        data, out.size(),
+        [&](const RleToken& token, std::size_t from, std::size_t to) {
             const auto dest = out.begin() + static_cast<std::ptrdiff_t>(to);
             if (token.repeat) {
                 std::fill_n(dest, token.length, data[from]);
@@ -163,7 +166,8 @@ RleDecoded rleDecode(std::span<const std::uint8_t> data, std::span<std::uint8_t>
                 std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(from), token.length, dest);
             }
             written = to + token.length;
-        });
+        },
+        faultAt);
     return RleDecoded{consumed, written};
 }
 

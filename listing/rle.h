@@ -36,8 +36,10 @@ struct RleDecoded {
 // Decodes data into out as the Z80 routine does. Data that the routine would
 // mishandle (a count of 0, a repeat of 1, data ending before its end mark)
 // or that would write past out is an Error; nothing is read past data's end
-// and nothing written past out's end.
-RleDecoded rleDecode(std::span<const std::uint8_t> data, std::span<std::uint8_t> out);
+// and nothing written past out's end. faultAt, when given, is left at the
+// data byte of the run that failed (data's size for a missing end mark).
+RleDecoded rleDecode(std::span<const std::uint8_t> data, std::span<std::uint8_t> out,
+                     std::size_t* faultAt = nullptr);
 
 // One run of the data as the routine reads it.
 struct RleToken {

@@ -12,6 +12,15 @@ namespace tuilage::text {
 inline constexpr std::string_view cellNotAByte = "cell (%s, %s) holds %s, which is not a byte (0 to 255)";
 inline constexpr std::string_view listingTooLarge = "%s: more than %s bytes, too large for a listing";
 inline constexpr std::string_view notANumber = "%s:%s: '%s' is not a number";
+inline constexpr std::string_view notANumberOf = "%s:%s: '%s' is not a number %s reads";
+inline constexpr std::string_view numberReadsTwoWays =
+    "%s:%s: '%s' reads as %s: give --syntax to read it as that assembler does";
+inline constexpr std::string_view cCommentOpen = "%s:%s: comment '%s' never closed";
+inline constexpr std::string_view cUnclosed = "%s:%s: '%s' never closed";
+inline constexpr std::string_view cUnexpected = "%s:%s: '%s' out of place";
+inline constexpr std::string_view cUnfinished = "%s:%s: declaration '%s' not ended by ';'";
+inline constexpr std::string_view cNotAnArray = "%s:%s: '%s' is no array of numbers";
+inline constexpr std::string_view cOneArray = "%s:%s: expected ';' after the array, found '%s'";
 inline constexpr std::string_view notATileByte = "%s:%s: '%s' is not a byte (0 to 255)";
 inline constexpr std::string_view notALevelNumber = "%s:%s: '%s' cannot be kept in a level file (-99 to 999)";
 inline constexpr std::string_view expectedDirective = "%s:%s: expected .db, db, defb or .byte, found '%s'";
@@ -35,6 +44,10 @@ inline constexpr std::string_view moreSkipped = "and %s more";
 inline constexpr std::string_view partialTile =
     "%s:%s: tile %s (%s, %s) has only %s of its 8 bytes; the rest is white";
 
+inline constexpr std::string_view rleShortLevel =
+    "%s: run-length data decodes to %s bytes, not the 2048 of a level";
+inline constexpr std::string_view rleAfterEnd =
+    "%s: %s bytes more after the end mark of the run-length data (data byte %s)";
 inline constexpr std::string_view rleTooLarge = "run-length data: more than %s bytes to compress";
 inline constexpr std::string_view rleNoEndMark = "run-length data: no end mark at data byte %s";
 inline constexpr std::string_view rleCountCut = "run-length data: count cut short at data byte %s";
