@@ -121,7 +121,8 @@ private:
             } else if (text_.substr(at_, 2) == "//") {
                 const std::size_t start = at_ + 2;
                 while (at_ < text_.size() && text_[at_] != '\n' && text_[at_] != '\r') ++at_;
-                if (reportComments_ && !inPeek_ && scan_.comment) scan_.comment(text_.substr(start, at_ - start));
+                if (reportComments_ && !inPeek_ && scan_.comment)
+                    scan_.comment(text_.substr(start, at_ - start));
             } else if (text_.substr(at_, 2) == "/*") {
                 const long opened = line_;
                 const std::size_t start = at_ + 2;
@@ -130,7 +131,8 @@ private:
                     if (!lineEnd()) ++at_;
                 }
                 if (at_ >= text_.size()) fail(text::cCommentOpen, opened, "/*");
-                if (reportComments_ && !inPeek_ && scan_.comment) scan_.comment(text_.substr(start, at_ - start));
+                if (reportComments_ && !inPeek_ && scan_.comment)
+                    scan_.comment(text_.substr(start, at_ - start));
                 at_ += 2;
             } else if (c == '#' && atLineStart_) {
                 // A preprocessor line, with its continuations.
@@ -233,7 +235,8 @@ long scanCArrays(std::string_view text, const CArrayScan& scan) {
         Head head{{}, false, false, t.text, t.line};
         std::string_view lastWord;
         // The head: words, "*", "[...]", up to "=", ";" or a body's "{".
-        while (t.kind != Kind::end && !(t.kind == Kind::punct && (t.text == "=" || t.text == ";" || t.text == "{"))) {
+        while (t.kind != Kind::end &&
+               !(t.kind == Kind::punct && (t.text == "=" || t.text == ";" || t.text == "{"))) {
             if (t.kind == Kind::word) lastWord = t.text;
             if (t.kind == Kind::punct && t.text == "*") head.pointer = true;
             if (t.kind == Kind::punct && (t.text == "[" || t.text == "(")) {
@@ -248,7 +251,8 @@ long scanCArrays(std::string_view text, const CArrayScan& scan) {
         }
         if (head.name.empty()) head.name = lastWord;
         if (t.kind == Kind::end) tokens.fail(text::cUnfinished, head.line, head.first);
-        const bool wanted = scan.fromLabel.empty() ? head.array && !head.pointer : head.name == scan.fromLabel;
+        const bool wanted =
+            scan.fromLabel.empty() ? head.array && !head.pointer : head.name == scan.fromLabel;
         if (!scan.fromLabel.empty() && hintLine == 0 && head.name != scan.fromLabel &&
             lowered(head.name) == lowered(scan.fromLabel)) {
             hintLine = head.line;
@@ -256,12 +260,13 @@ long scanCArrays(std::string_view text, const CArrayScan& scan) {
         }
         const bool initialized = t.text == "=" && tokens.peek().text == "{";
         if (wanted && found != 0 && !scan.fromLabel.empty()) {
-            throw Error(fillText(text::labelAgain,
-                                 {scan.name, std::to_string(head.line), scan.fromLabel, std::to_string(found)}));
+            throw Error(fillText(text::labelAgain, {scan.name, std::to_string(head.line), scan.fromLabel,
+                                                    std::to_string(found)}));
         }
         if (!wanted || !initialized || head.pointer) {
             if (wanted && !scan.fromLabel.empty()) tokens.fail(text::cNotAnArray, head.line, head.name);
-            if (scan.fromLabel.empty() && scan.skipped) scan.skipped(head.name.empty() ? head.first : head.name, head.line);
+            if (scan.fromLabel.empty() && scan.skipped)
+                scan.skipped(head.name.empty() ? head.first : head.name, head.line);
             // The rest of the declaration, or a body.
             while (t.kind != Kind::end && !(t.kind == Kind::punct && t.text == ";")) {
                 if (t.kind == Kind::punct && t.text == "{") {
@@ -285,9 +290,9 @@ long scanCArrays(std::string_view text, const CArrayScan& scan) {
             if (e.kind == Kind::punct && (e.text == "-" || e.text == "+")) {
                 const Token digits = tokens.next();
                 if (digits.kind != Kind::word) tokens.fail(text::expectedNumber, e.line, e.text);
-                element = text.substr(static_cast<std::size_t>(e.text.data() - text.data()),
-                                      static_cast<std::size_t>(digits.text.data() - e.text.data()) +
-                                          digits.text.size());
+                element = text.substr(
+                    static_cast<std::size_t>(e.text.data() - text.data()),
+                    static_cast<std::size_t>(digits.text.data() - e.text.data()) + digits.text.size());
             } else if (e.kind == Kind::word) {
                 element = e.text;
             } else if (e.kind == Kind::end) {
@@ -312,7 +317,8 @@ long scanCArrays(std::string_view text, const CArrayScan& scan) {
     }
     if (!scan.fromLabel.empty() && found == 0) {
         if (hintLine != 0) {
-            throw Error(fillText(text::noLabelInThatCase, {scan.name, scan.fromLabel, std::to_string(hintLine), hint}));
+            throw Error(fillText(text::noLabelInThatCase,
+                                 {scan.name, scan.fromLabel, std::to_string(hintLine), hint}));
         }
         throw Error(fillText(text::noLabel, {scan.name, scan.fromLabel}));
     }

@@ -171,8 +171,14 @@ std::optional<std::int64_t> gasNumber(std::string_view t) {
     return digitsOf(t, 10);
 }
 
-std::optional<std::int64_t> sdasNumber(std::string_view t) {
+// sdas reads a radix mark with no digits after it ("0x") as 0: taken only
+// where the source is known to be sdas's.
+std::optional<std::int64_t> sdasNumber(std::string_view t, bool emptyIsZero) {
     while (!t.empty() && t[0] == '#') t.remove_prefix(1);  // the immediate mark, even in .db
+    const auto digitsOf = [emptyIsZero](std::string_view digits, int base) {
+        return digits.empty() && emptyIsZero ? std::optional<std::int64_t>{0}
+                                             : tuilage::digitsOf(digits, base);
+    };
     if (t.size() >= 2 && t[0] == '$') {
         const std::string_view digits = t.substr(2);
         switch (t[1]) {
@@ -248,12 +254,12 @@ std::optional<std::int64_t> cNumber(std::string_view t) {
     return digitsOf(t, 10);
 }
 
-std::optional<std::int64_t> numberAs(Syntax syntax, std::string_view t) {
+std::optional<std::int64_t> numberAs(Syntax syntax, std::string_view t, bool known) {
     switch (syntax) {
         case Syntax::gas:
             return gasNumber(t);
         case Syntax::sdas:
-            return sdasNumber(t);
+            return sdasNumber(t, known);
         case Syntax::pasmo:
             return pasmoNumber(t);
         case Syntax::z80asm:
@@ -297,14 +303,14 @@ NumberRead readNumber(std::string_view token, const NumberRules& rules, std::spa
         return NumberRead{negative ? -value : value, {}, {}};
     };
     if (rules.syntax) {
-        if (const auto value = numberAs(*rules.syntax, token)) return signedRead(*value);
+        if (const auto value = numberAs(*rules.syntax, token, true)) return signedRead(*value);
         if (rules.given) return NumberRead{0, text::notANumberOf, {}};
         // The source's marks name the assembler, but the form is another one's.
         while (!token.empty() && token[0] == '#') token.remove_prefix(1);
     }
     std::vector<std::pair<std::int64_t, std::string>> readings;
     for (const Syntax syntax : takers) {
-        const auto value = numberAs(syntax, token);
+        const auto value = numberAs(syntax, token, false);
         if (!value) continue;
         auto same =
             std::find_if(readings.begin(), readings.end(), [&](const auto& r) { return r.first == *value; });

@@ -1,0 +1,3 @@
+const unsigned char level[3] = {
+    1, 2,
+    /* not closed

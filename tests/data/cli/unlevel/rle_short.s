@@ -1,0 +1,2 @@
+;run-length level
+	.db 0xBF,0,0
