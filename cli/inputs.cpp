@@ -10,12 +10,39 @@
 #include <vector>
 
 #include "cli/texts.h"
+#include "level/level_file.h"
 #include "picture/decoders.h"
 #include "picture/picture.h"
 #include "platform/error.h"
+#include "platform/fill_text.h"
+#include "platform/int_conv.h"
 #include "resources/embedded.h"
 
 namespace tuilage {
+
+namespace {
+
+// Whether at least half the fields of a level's first line read as numbers:
+// a level with a slip of the pen does, a map, a listing or a picture does not.
+bool mostlyFields(std::string_view line) {
+    int numbers = 0;
+    for (int column = 0; column < levelColumns; ++column) {
+        try {
+            static_cast<void>(textToInt(readField(line, column)));
+            ++numbers;
+        } catch (const Error&) {
+        }
+    }
+    return 2 * numbers >= levelColumns;
+}
+
+// The start of a line as a message shows it: at most 40 characters.
+std::string shownStart(std::string_view line) {
+    constexpr std::size_t shown = 40;
+    return std::string(line.substr(0, shown)) + (line.size() > shown ? "..." : "");
+}
+
+}  // namespace
 
 LineList readLevelText(Invocation& invocation, const std::string& path) {
     LineList lines;
@@ -84,6 +111,69 @@ Bitmap loadSheet(Invocation& invocation, const std::optional<std::string>& path)
     if (!path) return decodeBmp(defaultSheetBmp());
     Picture picture = loadSheetPicture(invocation, *path);
     return std::move(picture.asBitmap());
+}
+
+void forEachCell(const LineList& lines, const std::string& path,
+                 const std::function<void(int, int, std::int32_t)>& store) {
+    int next = 0;  // the cell being read, row by row
+    bool storing = false;
+    try {
+        loadLevelCells([&lines](int row) { return lines.line(static_cast<std::size_t>(row)); },
+                       [&](int column, int row, std::int32_t value) {
+                           storing = true;
+                           store(column, row, value);
+                           storing = false;
+                           ++next;
+                       });
+    } catch (const Error& e) {
+        if (storing) throw;
+        const int column = next % levelColumns, row = next / levelColumns;
+        if (row == 0 && !mostlyFields(lines.line(0))) {
+            throw Error(fillText(text::notALevelFile, {inputName(path), shownStart(lines.line(0))}));
+        }
+        throw Error(inputName(path) + ":" + std::to_string(row + 1) + ": " +
+                    fillText(text::cellAt, {std::to_string(column), std::to_string(row)}) + e.message());
+    }
+}
+
+namespace {
+
+// "columns 128 to 199", "row 90".
+std::string span(std::string_view what, int first, int last) {
+    if (first == last) return fillText(text::oneSheetLine, {what, std::to_string(first)});
+    return fillText(text::sheetLines, {what, std::to_string(first), std::to_string(last)});
+}
+
+}  // namespace
+
+void warnAboutSheetSize(Invocation& invocation, const std::string& path, const Bitmap& sheet) {
+    const int width = sheet.width(), height = sheet.height();
+    if (width == sheetPixels && height == sheetPixels) return;
+    const auto warn = [&](std::string_view what) {
+        invocation.warn(
+            fillText(text::sheetNotSheetSize, {path, std::to_string(width), std::to_string(height), what}));
+    };
+    if (sheet.empty()) {
+        warn(text::everyTileWhite);
+        return;
+    }
+    std::vector<std::string> dropped, white;
+    if (width > sheetPixels) dropped.push_back(span("column", sheetPixels, width - 1));
+    if (height > sheetPixels) dropped.push_back(span("row", sheetPixels, height - 1));
+    if (width < sheetPixels) white.push_back(span("column", width, sheetPixels - 1));
+    if (height < sheetPixels) white.push_back(span("row", height, sheetPixels - 1));
+    const auto joined = [](std::string_view pattern, const std::vector<std::string>& parts) {
+        if (parts.empty()) return std::string();
+        return fillText(pattern,
+                        {parts.size() == 2 ? fillText(text::twoParts, {parts[0], parts[1]}) : parts[0]});
+    };
+    const std::string droppedText = joined(text::partsDropped, dropped);
+    const std::string whiteText = joined(text::partsWhite, white);
+    if (droppedText.empty() || whiteText.empty()) {
+        warn(droppedText + whiteText);
+    } else {
+        warn(fillText(text::droppedAndWhite, {droppedText, whiteText}));
+    }
 }
 
 }  // namespace tuilage

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,17 +22,22 @@ namespace tuilage {
 // less a UTF-8 byte order mark at its start; "-" reads standard input.
 LineList readLevelText(Invocation& invocation, const std::string& path);
 
-// Walks the cells in the editor's load order, stopping at the first bad field.
-template <typename Store>
-void forEachCell(const LineList& lines, Store&& store) {
-    loadLevelCells([&lines](int row) { return lines.line(static_cast<std::size_t>(row)); }, store);
-}
+// Walks the cells in the editor's load order, stopping at the first bad
+// field: "LEVEL:LINE: cell (C, R): " before the editor's text for it, or, for
+// a file whose first line holds no level's fields (a map, a listing),
+// "LEVEL: not a tuilage level file: line 1 is '...'".
+void forEachCell(const LineList& lines, const std::string& path,
+                 const std::function<void(int, int, std::int32_t)>& store);
 
 // Warns about the pixels of picture's top-left width x height that are neither
 // pure black nor pure white, which the tile listing reads as white: their count
 // and the first of them, row by row.
 void warnAboutColours(Invocation& invocation, const std::string& path, const Bitmap& picture, int width,
                       int height);
+
+// Warns about a sheet that is not 128 x 128: what of it is dropped, and what
+// reads as white, as the tile listing reads it.
+void warnAboutSheetSize(Invocation& invocation, const std::string& path, const Bitmap& sheet);
 
 // The sheet picture at path (any of pictureFormats) as loadPicture reads
 // it: a FIFO or a pipe as cat reads it; a picture over the pixel caps is

@@ -35,7 +35,7 @@ int run(Invocation& invocation) {
     const std::string cName = headerName(invocation, style.syntax, style.label);
     if (invocation.has(statsOption) && !runLength) throw UsageError{std::string(text::statsNeedsRle)};
     CellMap map;
-    forEachCell(readLevelText(invocation, path),
+    forEachCell(readLevelText(invocation, path), path,
                 [&map](int column, int row, std::int32_t value) { map.set(column, row, value); });
     // A byte cannot hold such a number; a text listing keeps it as stored where its syntax can.
     checkLevelBytes(invocation, map, path, format != OutputFormat::text || syntaxRow(style.syntax).bytesOnly);

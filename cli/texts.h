@@ -38,6 +38,7 @@ inline constexpr std::string_view binaryToTerminal =
     "%s writes binary output, not to a terminal: give -o FILE or redirect it";
 inline constexpr std::string_view unknownFormat = "unknown format %s (text or bin)";
 inline constexpr std::string_view unknownLevelFormat = "unknown format %s (text, bin, rle or rle-bin)";
+inline constexpr std::string_view unknownReadFormat = "unknown format %s (text, rle or rle-bin)";
 inline constexpr std::string_view noEffectOnBinary = "%s has no effect on -f %s";
 inline constexpr std::string_view unknownSyntax = "unknown syntax %s (%s)";
 inline constexpr std::string_view labelNotASymbol = "--label '%s' is not a symbol %s takes";
@@ -67,6 +68,12 @@ inline constexpr std::string_view inputIsOutput = "%s: input file is output file
 inline constexpr std::string_view standardInput = "<stdin>";
 inline constexpr std::string_view standardOutput = "standard output";  // what a header declares, -o not given
 inline constexpr std::string_view warningPrefix = "warning: %s";
+
+// Reading level files.
+// A bad field, placed before the editor's text for it.
+inline constexpr std::string_view cellAt = "cell (%s, %s): ";
+inline constexpr std::string_view notALevelFile =
+    "%s: not a tuilage level file: line 1 is '%s', not the 64 numbers of a level's first row";
 
 // Reading pictures.
 inline constexpr std::string_view pictureOverCap = "%s: picture of %s × %s pixels is over the cap of %s";

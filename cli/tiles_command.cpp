@@ -15,43 +15,6 @@ namespace {
 constexpr Option options[] = {outOption,   checkOption,  crlfOption,   syntaxOption,
                               labelOption, formatOption, strictOption, headerOption};
 
-// "columns 128 to 199", "row 90".
-std::string span(std::string_view what, int first, int last) {
-    if (first == last) return fillText(text::oneSheetLine, {what, std::to_string(first)});
-    return fillText(text::sheetLines, {what, std::to_string(first), std::to_string(last)});
-}
-
-// Past the sheet's 128 x 128 the picture is dropped; short of it, white.
-void warnAboutSize(Invocation& invocation, const std::string& path, const Bitmap& sheet) {
-    const int width = sheet.width(), height = sheet.height();
-    if (width == sheetPixels && height == sheetPixels) return;
-    const auto warn = [&](std::string_view what) {
-        invocation.warn(
-            fillText(text::sheetNotSheetSize, {path, std::to_string(width), std::to_string(height), what}));
-    };
-    if (sheet.empty()) {
-        warn(text::everyTileWhite);
-        return;
-    }
-    std::vector<std::string> dropped, white;
-    if (width > sheetPixels) dropped.push_back(span("column", sheetPixels, width - 1));
-    if (height > sheetPixels) dropped.push_back(span("row", sheetPixels, height - 1));
-    if (width < sheetPixels) white.push_back(span("column", width, sheetPixels - 1));
-    if (height < sheetPixels) white.push_back(span("row", height, sheetPixels - 1));
-    const auto joined = [](std::string_view pattern, const std::vector<std::string>& parts) {
-        if (parts.empty()) return std::string();
-        return fillText(pattern,
-                        {parts.size() == 2 ? fillText(text::twoParts, {parts[0], parts[1]}) : parts[0]});
-    };
-    const std::string droppedText = joined(text::partsDropped, dropped);
-    const std::string whiteText = joined(text::partsWhite, white);
-    if (droppedText.empty() || whiteText.empty()) {
-        warn(droppedText + whiteText);
-    } else {
-        warn(fillText(text::droppedAndWhite, {droppedText, whiteText}));
-    }
-}
-
 // The built-in sheet's coloured pixels, named by tile: where a game's tiles
 // differ from what the editor and render draw.
 void warnAboutBuiltInColours(Invocation& invocation, const Bitmap& sheet) {
@@ -89,7 +52,7 @@ Bitmap readSheet(Invocation& invocation, const std::optional<std::string>& path)
         return std::move(picture.asBitmap());
     }
     Bitmap sheet = std::move(picture.asBitmap());
-    warnAboutSize(invocation, *path, sheet);
+    warnAboutSheetSize(invocation, *path, sheet);
     warnAboutColours(invocation, *path, sheet, sheetPixels, sheetPixels);
     return sheet;
 }

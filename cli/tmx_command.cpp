@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr Option options[] = {outOption, sheetOption};
+constexpr Option options[] = {outOption, sheetOption, strictOption};
 
 // MAP.tmx's image: MAP.tileset.png, which no map ending in .tmx can be.
 std::string tilesetImagePath(const std::string& mapPath) {
@@ -47,13 +47,15 @@ int run(Invocation& invocation) {
     const std::string imagePath = tilesetImagePath(*mapPath);
 
     CellMap map;
-    forEachCell(readLevelText(invocation, levelPath),
+    forEachCell(readLevelText(invocation, levelPath), levelPath,
                 [&map](int column, int row, std::int32_t value) { map.set(column, row, value); });
     const tiled::TmxNames names{levelPath, stemOf(levelPath, "level"),
                                 sheetPath ? stemOf(*sheetPath, "sheet") : "sheet",
                                 fs::path(imagePath).filename().string()};
     const std::string tmx = tiled::writeTmx(map, names);
-    const std::vector<std::uint8_t> png = encodePng(tilesetImage(loadSheet(invocation, sheetPath)));
+    const Bitmap sheet = loadSheet(invocation, sheetPath);
+    if (sheetPath) warnAboutSheetSize(invocation, *sheetPath, sheet);
+    const std::vector<std::uint8_t> png = encodePng(tilesetImage(sheet));
 
     // Both or neither: the map never names an image that is not there, nor an old image a new map.
     const FileWrite image[] = {
@@ -67,7 +69,7 @@ const Command tmxCommand{
     "tmx",
     "the level LEVEL as a Tiled map of one tile layer, its tileset image\n"
     "(MAP.tileset.png beside MAP.tmx) from SHEET or the built-in sheet",
-    "LEVEL [--sheet SHEET] -o MAP.tmx",
+    "LEVEL [--sheet SHEET] [--strict] -o MAP.tmx",
     options,
     run,
 };

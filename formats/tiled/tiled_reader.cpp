@@ -85,12 +85,11 @@ MapLevel cellsOf(const MapParts& parts, const Source& source) {
     };
     std::vector<Use> uses(tilesets.size());
     for (std::size_t i = 0; i < layer.gids.size(); ++i) {
-        const std::uint32_t gid = layer.gids[i];
-        if (gid & flipBits) {
-            source.failAtLine(lineOf(i),
-                              cellName(i, parts.width, {number(gid & ~flipBits)}, text::flippedTile));
-        }
+        const std::uint32_t flags = layer.gids[i] & flipBits;
+        const std::uint32_t gid = layer.gids[i] & ~flipBits;
         std::int64_t tile = 0;
+        if (gid == 0 && flags != 0)
+            source.failAtLine(lineOf(i), cellName(i, parts.width, {"0"}, text::flippedTile));
         if (gid != 0) {
             // The owner is the tileset of the highest first id at or below gid.
             const auto after =
@@ -102,6 +101,9 @@ MapLevel cellsOf(const MapParts& parts, const Source& source) {
             while (owner != tilesets.begin() && (*(owner - 1))->firstGid == (*owner)->firstGid) --owner;
             const Tileset& tileset = **owner;
             tile = static_cast<std::int64_t>(gid) - tileset.firstGid;
+            // Named as Tiled's tileset panel numbers it, not by its global id.
+            if (flags != 0)
+                source.failAtLine(lineOf(i), cellName(i, parts.width, {number(tile)}, text::flippedTile));
             if (tileset.imageTiles && tile >= *tileset.imageTiles) {
                 source.failAtLine(
                     lineOf(i),

@@ -50,7 +50,12 @@ TEST_P(LevelGolden, MatchesFromPathAndFromStdin) {
         } else {
             EXPECT_EQ(r->exitCode, 1) << how << "\n" << *r;
             EXPECT_EQ(r->out, "") << how;
-            EXPECT_EQ(r->err, readBytes(errFile)) << how;
+            // The error names the file as given, "<stdin>" for standard input.
+            std::string expected = readBytes(errFile);
+            const std::string named = GetParam() + ".txt";
+            if (const auto at = expected.find(named); at != std::string::npos)
+                expected.replace(at, named.size(), r == &fromPath ? input.string() : "<stdin>");
+            EXPECT_EQ(r->err, expected) << how;
         }
     }
 }

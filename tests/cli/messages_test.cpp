@@ -19,7 +19,8 @@ TEST(Messages, ControlCharactersAreWrittenEscaped) {
     const std::string c1 = dir / "c1.txt";
     writeBytes(c1,
                "\x9b"
-               "31\r\n");  // a Latin-1 CSI, shown as U+009B
+               "31" +
+                   std::string(189, '0') + "\r\n");  // a Latin-1 CSI, shown as U+009B
     const std::string forged = dir / "level\ntuilage-asm: all good";
     const std::string tabbed = dir / "a\tb\x7f.txt";
     struct Case {
@@ -27,8 +28,9 @@ TEST(Messages, ControlCharactersAreWrittenEscaped) {
         std::string err;
     };
     const std::vector<Case> table = {
-        {{"level", resetting}, "'\\x1bc0' n'est pas une valeur entière correcte."},
-        {{"level", c1}, "'\\xc2\\x9b31' n'est pas une valeur entière correcte."},
+        {{"level", resetting},
+         resetting + ":1: cell (0, 0): '\\x1bc0' n'est pas une valeur entière correcte."},
+        {{"level", c1}, c1 + ":1: cell (0, 0): '\\xc2\\x9b31' n'est pas une valeur entière correcte."},
         {{"level", forged},
          "Impossible d'ouvrir le fichier " + dir.path().string() + "/level\\x0atuilage-asm: all good."},
         {{"level", tabbed}, "Impossible d'ouvrir le fichier " + dir.path().string() + "/a\\x09b\\x7f.txt."},

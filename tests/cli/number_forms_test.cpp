@@ -19,9 +19,9 @@ namespace {
 std::optional<int> assembledByte(Syntax syntax, std::string_view directive, std::string_view form) {
     const ScratchDir dir;
     const std::string line = "     " + std::string(directive) + " " + std::string(form) + "\n";
-    const std::string text = syntax == Syntax::c
-                                 ? "const unsigned char x[2] = { " + std::string(form) + ", " + std::string(form) + " };\n"
-                                 : line + line;
+    const std::string text = syntax == Syntax::c ? "const unsigned char x[2] = { " + std::string(form) +
+                                                       ", " + std::string(form) + " };\n"
+                                                 : line + line;
     const Assembled assembled = assembleText(syntax, dir, text);
     if (!assembled.ok || assembled.bytes.size() != 2 || assembled.bytes[0] != assembled.bytes[1])
         return std::nullopt;
@@ -56,21 +56,23 @@ std::optional<int> readFirst(std::string_view directive, std::string_view form, 
 // Each form the readers take somewhere, the tricky ones above all: leading
 // zeros (octal in z80asm), sdas's "#" and prefixes, suffixes gas reads as labels.
 const char* const forms[] = {
-    "10",    "010",   "017",   "0177",  "08",    "007",   "0008",  "00",    "0",     "-5",     "+5",
-    "-010",  "0x1F",  "0X1F",  "0x1f",  "-0x05", "$1F",   "$0a",   "#1F",   "#10",   "#0x1F",  "##10",
-    "&1F",   "1Fh",   "1FH",   "0FFh",  "0ffh",  "08h",   "0bh",   "0b1h",  "0b0h",  "1eh",    "%101",
-    "%1010", "0b101", "0B101", "101b",  "101B",  "0101b", "01b",   "0B",    "0d10",  "0D10",   "0h1F",
-    "0H1F",  "0o17",  "0q17",  "17o",   "17O",   "17q",   "10d",   "10D",   "$%101", "$&17",   "$#10",
-    "$$1F",  "1E",    "0e1",   "0a",    "019",   "09",    "1010b", "0x1b",  "1bh",   "0b1010",
+    "10",    "010",   "017",   "0177", "08",    "007",   "0008",  "00",   "0",     "-5",     "+5",
+    "-010",  "0x1F",  "0X1F",  "0x1f", "-0x05", "$1F",   "$0a",   "#1F",  "#10",   "#0x1F",  "##10",
+    "&1F",   "1Fh",   "1FH",   "0FFh", "0ffh",  "08h",   "0bh",   "0b1h", "0b0h",  "1eh",    "%101",
+    "%1010", "0b101", "0B101", "101b", "101B",  "0101b", "01b",   "0B",   "0d10",  "0D10",   "0h1F",
+    "0H1F",  "0o17",  "0q17",  "17o",  "17O",   "17q",   "10d",   "10D",  "$%101", "$&17",   "$#10",
+    "$$1F",  "1E",    "0e1",   "0a",   "019",   "09",    "1010b", "0x1b", "1bh",   "0b1010",
 };
 
 // C's forms, compiled by sdcc.
-const char* const cForms[] = {"10", "010", "017", "08", "0x1F", "0X1f", "0b101", "0B101", "10u", "10UL", "0x1Fu", "1Fh"};
+const char* const cForms[] = {"10",    "010",   "017", "08",   "0x1F",  "0X1f",
+                              "0b101", "0B101", "10u", "10UL", "0x1Fu", "1Fh"};
 
 TEST(NumberForms, AGivenSyntaxReadsEachFormAsItsAssemblerDoes) {
     for (const Syntax syntax : listingSyntaxes) {
         ASSERT_TRUE(assemblerInstalled(syntax));
-        const auto& chosen = syntax == Syntax::c ? std::span<const char* const>(cForms) : std::span<const char* const>(forms);
+        const auto& chosen =
+            syntax == Syntax::c ? std::span<const char* const>(cForms) : std::span<const char* const>(forms);
         for (const char* form : chosen) {
             const std::string_view directive = syntaxRow(syntax).byteDirective;
             const std::optional<int> assembled = assembledByte(syntax, directive, form);
@@ -80,7 +82,8 @@ TEST(NumberForms, AGivenSyntaxReadsEachFormAsItsAssemblerDoes) {
             if (!assembled) {
                 EXPECT_FALSE(read) << "read as " << *read << " though the assembler refuses it";
             } else if (!read) {
-                ADD_FAILURE() << "refused, though the assembler makes " << *assembled << " of it: " << refusal;
+                ADD_FAILURE() << "refused, though the assembler makes " << *assembled
+                              << " of it: " << refusal;
             } else {
                 EXPECT_EQ(*read & 0xFF, *assembled);
             }
@@ -113,7 +116,8 @@ TEST(NumberForms, WithoutASyntaxAFormReadsAsEveryAssemblerTakingTheDirectiveRead
             } else {
                 EXPECT_FALSE(read) << "read as " << *read << " though " << readings.size()
                                    << " readings exist among the assemblers";
-                if (readings.size() > 1) EXPECT_NE(refusal.find("give --syntax"), std::string::npos) << refusal;
+                if (readings.size() > 1)
+                    EXPECT_NE(refusal.find("give --syntax"), std::string::npos) << refusal;
             }
         }
     }

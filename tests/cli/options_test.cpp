@@ -20,7 +20,9 @@ const std::string levelDir = dataDir + "/cli/level";
 const std::string goodLevel = levelDir + "/varied.txt";
 const std::string goodListing = levelDir + "/varied.asm";
 const std::string badLevel = levelDir + "/blank_inside.txt";
-const std::string badLevelText = "tuilage-asm: '1 2' n'est pas une valeur entière correcte.\n";
+// The bad field, placed: its line and cell, then the editor's text.
+const std::string badField = ":4: cell (5, 3): '1 2' n'est pas une valeur entière correcte.";
+const std::string badLevelText = "tuilage-asm: " + badLevel + badField + "\n";
 
 // The number of lines of text when every line ends in eol ("\n" or "\r\n")
 // and no other CR or LF occurs; -1 otherwise.
@@ -184,7 +186,7 @@ TEST(FileErrors, MissingOrUnreadableInputs) {
         {{"level", goodLevel, "-o", ""}, "Impossible de créer le fichier "},
         {{"level", goodLevel, "-o", dir.path().string()},
          "Impossible de créer le fichier " + dir.path().string() + "."},
-        {{"level", badLevel}, "'1 2' n'est pas une valeur entière correcte."},
+        {{"level", badLevel}, badLevel + badField},
     };
     for (const auto& c : table) {
         const RunResult r = runAsm(c.args);
@@ -361,7 +363,7 @@ TEST(Output, ErrorsLeaveAnExistingOutUntouched) {
     }
     const RunResult fromStdin = runAsm({"level", "-", "-o", out}, badLevel);
     EXPECT_EQ(fromStdin.exitCode, 1) << fromStdin;
-    EXPECT_EQ(fromStdin.err, badLevelText);
+    EXPECT_EQ(fromStdin.err, "tuilage-asm: <stdin>" + badField + "\n");
     EXPECT_EQ(readBytes(out), before);
 }
 

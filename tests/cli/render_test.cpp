@@ -88,6 +88,7 @@ TEST(Render, DrawsEveryCellFromTheSheet) {
         std::vector<std::string> args;
         std::string stdinPath;
         Bitmap sheet;
+        std::string warning = {};  // a sheet that is not 128 x 128 is named as tiles names it
     };
     const std::string out = dir / "level.png";
     const std::vector<Case> table = {
@@ -104,17 +105,32 @@ TEST(Render, DrawsEveryCellFromTheSheet) {
         {"small sheet",
          {"render", wideLevel, "--sheet", dir / "small.bmp", "-o", out},
          "/dev/null",
-         Bitmap(16, 16, clBlack)},
+         Bitmap(16, 16, clBlack),
+         dir / "small.bmp" +
+             ": sheet of 16 x 16 pixels, not 128 x 128: columns 16 to 127 and rows 16 to 127 read as white"},
         // An icon used as a bitmap is emptied: no cell holds a tile of it.
-        {"icon sheet", {"render", wideLevel, "--sheet", dir / "icon.ico", "-o", out}, "/dev/null", Bitmap()},
+        {"icon sheet",
+         {"render", wideLevel, "--sheet", dir / "icon.ico", "-o", out},
+         "/dev/null",
+         Bitmap(),
+         dir / "icon.ico" + ": sheet of 0 x 0 pixels, not 128 x 128: every tile is white"},
     };
     for (const auto& c : table) {
         std::filesystem::remove(out);
         const RunResult r = runAsm(c.args, c.stdinPath);
         ASSERT_EQ(r.exitCode, 0) << c.name << "\n" << r;
         EXPECT_EQ(r.out, "") << c.name;
-        EXPECT_EQ(r.err, "") << c.name;
+        EXPECT_EQ(r.err, c.warning.empty() ? "" : "tuilage-asm: warning: " + c.warning + "\n") << c.name;
         expectPicture(bitmapOf(readBytes(out)), cells, c.sheet, c.name);
+        if (c.warning.empty()) continue;
+        // --strict refuses such a sheet, and writes nothing.
+        std::filesystem::remove(out);
+        std::vector<std::string> strict = c.args;
+        strict.push_back("--strict");
+        const RunResult refused = runAsm(strict, c.stdinPath);
+        EXPECT_EQ(refused.exitCode, 1) << c.name << "\n" << refused;
+        EXPECT_EQ(refused.err, "tuilage-asm: " + c.warning + ".\n") << c.name;
+        EXPECT_FALSE(std::filesystem::exists(out)) << c.name;
     }
 }
 
@@ -139,7 +155,8 @@ TEST(Render, BadLevelWritesNoPicture) {
     ScratchDir dir;
     const RunResult r = runAsm({"render", levelDir + "/short_189.txt", "-o", dir / "out.png"});
     EXPECT_EQ(r.exitCode, 1) << r;
-    EXPECT_EQ(r.err, "tuilage-asm: '' n'est pas une valeur entière correcte.\n");
+    EXPECT_EQ(r.err, "tuilage-asm: " + levelDir +
+                         "/short_189.txt:10: cell (63, 9): '' n'est pas une valeur entière correcte.\n");
     EXPECT_EQ(dir.names(), std::vector<std::string>{});
 }
 

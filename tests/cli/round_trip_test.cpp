@@ -56,14 +56,15 @@ std::vector<Trip> trips() {
             out.push_back({"level_" + format + "_" + s,
                            {"level", "{in}", "--syntax", s, "-f", format, "-o", "{out}"},
                            {"unlevel", "{out}", "-o", "{back}"}});
-            out.push_back({"level_" + format + "_" + s + "_given",
-                           {"level", "{in}", "--syntax", s, "-f", format, "--label", "lv", "-o", "{out}"},
-                           {"unlevel", "{out}", "--syntax", s, "--from-label", "lv", "-f", format, "-o", "{back}"}});
+            out.push_back(
+                {"level_" + format + "_" + s + "_given",
+                 {"level", "{in}", "--syntax", s, "-f", format, "--label", "lv", "-o", "{out}"},
+                 {"unlevel", "{out}", "--syntax", s, "--from-label", "lv", "-f", format, "-o", "{back}"}});
             if (syntax == Syntax::c) continue;
             for (const std::string k : {"0", "1"}) {
                 out.push_back({"levels_" + format + "_" + s + "_" + k,
-                               {"levels", "{other}", "{in}", "--syntax", s, "-f", format, "--label", "lv", "-o",
-                                "{out}"},
+                               {"levels", "{other}", "{in}", "--syntax", s, "-f", format, "--label", "lv",
+                                "-o", "{out}"},
                                {"unlevel", "{out}", "--from-label", "lv_" + k, "-o", "{back}"},
                                true,
                                k == "0" ? "{other}" : "{in}"});
@@ -74,10 +75,12 @@ std::vector<Trip> trips() {
                        {"untiles", "{out}", "-o", "{back}.png"},
                        false});
     }
-    out.push_back({"level_rle_bin", {"level", "{in}", "-f", "rle-bin", "-o", "{out}"},
+    out.push_back({"level_rle_bin",
+                   {"level", "{in}", "-f", "rle-bin", "-o", "{out}"},
                    {"unlevel", "-f", "rle-bin", "{out}", "-o", "{back}"}});
     out.push_back({"tmx", {"tmx", "{in}", "-o", "{out}.tmx"}, {"fromtmx", "{out}.tmx", "-o", "{back}"}});
-    out.push_back({"render", {"render", "{in}", "--sheet", "{sheet}", "-o", "{out}.png"},
+    out.push_back({"render",
+                   {"render", "{in}", "--sheet", "{sheet}", "-o", "{out}.png"},
                    {"unrender", "{out}.png", "--sheet", "{sheet}", "-o", "{back}"}});
     return out;
 }

@@ -284,12 +284,68 @@ TEST(Tmx, RefusesWhatAMapCannotShowAndWritesNothing) {
     }
 }
 
+// A sheet that is not 128 x 128 is warned about as tiles warns, and --strict refuses it.
+TEST(Tmx, ASheetOfAnotherSizeIsNamed) {
+    ScratchDir dir;
+    const std::string level = dir / "level.txt";
+    writeBytes(level, levelFileText(CellMap{}));
+    const std::string sheet = dataDir + "/png/rgb8.png";
+    const std::string warning =
+        sheet + ": sheet of 4 x 2 pixels, not 128 x 128: columns 4 to 127 and rows 2 to 127 read as white";
+    const RunResult warned = runProgram({asmPath, "tmx", level, "--sheet", sheet, "-o", dir / "map.tmx"});
+    EXPECT_EQ(warned.exitCode, 0) << warned;
+    EXPECT_EQ(warned.err, "tuilage-asm: warning: " + warning + "\n");
+    std::filesystem::remove(dir / "map.tmx");
+    std::filesystem::remove(dir / "map.tileset.png");
+    const RunResult refused =
+        runProgram({asmPath, "tmx", level, "--sheet", sheet, "--strict", "-o", dir / "map.tmx"});
+    EXPECT_EQ(refused.exitCode, 1) << refused;
+    EXPECT_EQ(refused.err, "tuilage-asm: " + warning + ".\n");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"level.txt"});
+}
+
+// What Tiled's extension shows for a .txt it was asked to open: a file that
+// is no level says so; a level with a slip names the cell.
+TEST(Tmx, AFileThatIsNoLevelIsNamedSo) {
+    ScratchDir dir;
+    std::string slip = levelFileText(CellMap{});
+    slip.replace(30, 3, "1x3");
+    std::string tail = levelFileText(CellMap{});
+    tail.insert(192, "<- not read");
+    const struct {
+        std::string name;
+        std::string text;
+        std::string err;  // after "tuilage-asm: FILE"; empty: read
+    } cases[] = {
+        {"map", "<?xml version=\"1.0\"?>\n<map/>\n",
+         ": not a tuilage level file: line 1 is '<?xml version=\"1.0\"?>', not the 64 numbers of a level's "
+         "first "
+         "row.\n"},
+        {"listing", ";line 0\n.db 0,0,0\n",
+         ": not a tuilage level file: line 1 is ';line 0', not the 64 numbers of a level's first row.\n"},
+        {"empty", "",
+         ": not a tuilage level file: line 1 is '', not the 64 numbers of a level's first row.\n"},
+        {"slip", slip, ":1: cell (10, 0): '1x3' n'est pas une valeur entière correcte.\n"},
+        {"text past the fields", tail, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string level = dir / "level.txt";
+        writeBytes(level, c.text);
+        const RunResult r = runProgram({asmPath, "tmx", level, "-o", dir / "map.tmx"});
+        EXPECT_EQ(r.exitCode, c.err.empty() ? 0 : 1) << r;
+        EXPECT_EQ(r.err, c.err.empty() ? "" : "tuilage-asm: " + level + c.err);
+        std::filesystem::remove(dir / "map.tmx");
+        std::filesystem::remove(dir / "map.tileset.png");
+    }
+}
+
 // The tileset image is named after the map; a sheet of that very name is not overwritten.
 TEST(Tmx, TilesetImageNeverReplacesTheSheetOrTheMap) {
     ScratchDir dir;
     const std::string level = dir / "level.txt";
     writeBytes(level, levelFileText(CellMap{}));
-    const std::string sheetBytes = readBytes(dataDir + "/png/rgb8.png");
+    const std::string sheetBytes = readBytes(dataDir + "/cli/tiles/exact.png");
     writeBytes(dir / "art.tileset.png", sheetBytes);
 
     for (const std::string map : {"art.tmx", "art.tileset.png"}) {
