@@ -3,6 +3,7 @@
 // run-length listing, or the run-length bytes themselves.
 #include "cli/commands.h"
 #include "cli/listing_options.h"
+#include "cli/texts.h"
 #include "level/level_file.h"
 #include "listing/readers.h"
 
@@ -24,15 +25,15 @@ int run(Invocation& invocation) {
         data = LevelData::runLength;
     } else if (format == "rle-bin") {
         if (syntax || !label.empty()) {
-            throw UsageError{std::string(invocation.has(syntaxOption) ? "--syntax" : "--from-label") +
-                             " has no effect on -f rle-bin"};
+            throw UsageError{fillText(text::noEffectOnBinary,
+                                      {syntax ? syntaxOption.name : fromLabelOption.name, format})};
         }
         const std::string bytes = readListingFile(invocation, path);
         const CellMap map = readRunLengthLevel(
             std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), inputName(path));
         return invocation.deliver(levelFileText(map));
     } else if (!format.empty()) {
-        throw UsageError{"unknown format " + format + " (text, rle or rle-bin)"};
+        throw UsageError{fillText(text::unknownReadFormat, {format})};
     }
     const LevelListingRead read =
         readLevelListing(readListingFile(invocation, path), {inputName(path), label, syntax}, data);

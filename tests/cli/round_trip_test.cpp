@@ -60,7 +60,6 @@ std::vector<Trip> trips() {
                 {"level_" + format + "_" + s + "_given",
                  {"level", "{in}", "--syntax", s, "-f", format, "--label", "lv", "-o", "{out}"},
                  {"unlevel", "{out}", "--syntax", s, "--from-label", "lv", "-f", format, "-o", "{back}"}});
-            if (syntax == Syntax::c) continue;
             for (const std::string k : {"0", "1"}) {
                 out.push_back({"levels_" + format + "_" + s + "_" + k,
                                {"levels", "{other}", "{in}", "--syntax", s, "-f", format, "--label", "lv",
