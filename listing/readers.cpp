@@ -159,15 +159,31 @@ bool radixSuffix(std::string_view t, bool lowerB, std::optional<std::int64_t>& v
     }
 }
 
-std::optional<std::int64_t> gasNumber(std::string_view t) {
+// How GNU as, pasmo and z80asm differ in the forms they share ($1F, %101,
+// 1Fh, 0x1F, 101b, 17o, 10d): one row each.
+struct SuffixDialect {
+    std::string_view hexMarks;  // the characters before hexadecimal digits
+    bool capitalX = true;       // 0X1F as well as 0x1F
+    bool binaryPrefix = false;  // 0b101
+    bool lowerB = true;         // 101b (gas reads "1b" as a label behind)
+    bool octalZero = false;     // a leading 0 makes the digits octal
+};
+constexpr SuffixDialect gasDialect{"$", true, true, false, false};
+constexpr SuffixDialect pasmoDialect{"#&$", true, false, true, false};
+constexpr SuffixDialect z80asmDialect{"$", false, false, true, true};
+
+std::optional<std::int64_t> dialectNumber(std::string_view t, const SuffixDialect& dialect) {
     if (t.empty()) return std::nullopt;
-    if (t[0] == '$') return digitsOf(t.substr(1), 16);
+    if (dialect.hexMarks.find(t[0]) != std::string_view::npos) return digitsOf(t.substr(1), 16);
     if (t[0] == '%') return digitsOf(t.substr(1), 2);
     if (!startsWithDigit(t)) return std::nullopt;
     if (t.back() == 'h' || t.back() == 'H') return digitsOf(t.substr(0, t.size() - 1), 16);
-    if (startsWithNoCase(t, "0x")) return digitsOf(t.substr(2), 16);
-    if (startsWithNoCase(t, "0b") && digitsOf(t.substr(2), 2)) return digitsOf(t.substr(2), 2);
-    if (std::optional<std::int64_t> value; radixSuffix(t, false, value)) return value;
+    if (dialect.capitalX ? startsWithNoCase(t, "0x") : t.substr(0, 2) == "0x")
+        return digitsOf(t.substr(2), 16);
+    if (dialect.binaryPrefix && startsWithNoCase(t, "0b") && digitsOf(t.substr(2), 2))
+        return digitsOf(t.substr(2), 2);
+    if (std::optional<std::int64_t> value; radixSuffix(t, dialect.lowerB, value)) return value;
+    if (dialect.octalZero && t.size() > 1 && t[0] == '0') return digitsOf(t.substr(1), 8);
     return digitsOf(t, 10);
 }
 
@@ -215,29 +231,6 @@ std::optional<std::int64_t> sdasNumber(std::string_view t, bool emptyIsZero) {
     return digitsOf(t, 10);
 }
 
-std::optional<std::int64_t> pasmoNumber(std::string_view t) {
-    if (t.empty()) return std::nullopt;
-    if (t[0] == '#' || t[0] == '&' || t[0] == '$') return digitsOf(t.substr(1), 16);
-    if (t[0] == '%') return digitsOf(t.substr(1), 2);
-    if (!startsWithDigit(t)) return std::nullopt;
-    if (t.back() == 'h' || t.back() == 'H') return digitsOf(t.substr(0, t.size() - 1), 16);
-    if (startsWithNoCase(t, "0x")) return digitsOf(t.substr(2), 16);
-    if (std::optional<std::int64_t> value; radixSuffix(t, true, value)) return value;
-    return digitsOf(t, 10);
-}
-
-std::optional<std::int64_t> z80asmNumber(std::string_view t) {
-    if (t.empty()) return std::nullopt;
-    if (t[0] == '$') return digitsOf(t.substr(1), 16);
-    if (t[0] == '%') return digitsOf(t.substr(1), 2);
-    if (!startsWithDigit(t)) return std::nullopt;
-    if (t.back() == 'h' || t.back() == 'H') return digitsOf(t.substr(0, t.size() - 1), 16);
-    if (t.substr(0, 2) == "0x") return digitsOf(t.substr(2), 16);
-    if (std::optional<std::int64_t> value; radixSuffix(t, true, value)) return value;
-    if (t.size() > 1 && t[0] == '0') return digitsOf(t.substr(1), 8);  // a leading 0 is octal
-    return digitsOf(t, 10);
-}
-
 std::optional<std::int64_t> cNumber(std::string_view t) {
     if (!startsWithDigit(t)) return std::nullopt;
     std::size_t end = t.size();
@@ -257,13 +250,13 @@ std::optional<std::int64_t> cNumber(std::string_view t) {
 std::optional<std::int64_t> numberAs(Syntax syntax, std::string_view t, bool known) {
     switch (syntax) {
         case Syntax::gas:
-            return gasNumber(t);
+            return dialectNumber(t, gasDialect);
         case Syntax::sdas:
             return sdasNumber(t, known);
         case Syntax::pasmo:
-            return pasmoNumber(t);
+            return dialectNumber(t, pasmoDialect);
         case Syntax::z80asm:
-            return z80asmNumber(t);
+            return dialectNumber(t, z80asmDialect);
         case Syntax::c:
             return cNumber(t);
     }
