@@ -64,8 +64,9 @@ TUILAGE_BUILD_PACKAGES+=(scdoc man-db)
 TUILAGE_TEST_PACKAGES=(libgtest-dev clang xvfb xauth binutils-z80 sdcc pasmo z80asm libz80ex-dev python3)
 # The C arrays compiled by gcc, and the README's Makefiles run by make.
 TUILAGE_TEST_PACKAGES+=(gcc make)
-# The completion run in bash as bash-completion loads it.
-TUILAGE_TEST_PACKAGES+=(bash-completion)
+# The completion run in bash as bash-completion loads it; the Debian package
+# built by cpack (its dependencies by dpkg-dev's dpkg-shlibdeps) and checked by lintian.
+TUILAGE_TEST_PACKAGES+=(bash-completion lintian)
 # The sources' layout, checked against .clang-format.
 TUILAGE_TEST_PACKAGES+=(clang-format)
 # The editor driven by real input events under Xvfb.
