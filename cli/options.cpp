@@ -208,6 +208,12 @@ int Invocation::deliver(std::string_view bytes, Output kind, std::span<const Fil
     return 0;
 }
 
+int Invocation::deliverFiles(std::span<const FileWrite> files) {
+    refuseInputs(files);
+    writeFilesAtomic(files, Durability::unsynced, &signalSafeSaves);
+    return 0;
+}
+
 void Invocation::noteInput(const std::string& path) {
     struct stat st {};
     const int result = path == "-" ? ::fstat(STDIN_FILENO, &st) : ::stat(path.c_str(), &st);

@@ -104,6 +104,10 @@ public:
     int deliver(std::string_view bytes, Output kind = Output::text,
                 std::span<const FileWrite> alongside = {});
 
+    // Delivers files that make one output with no main file (levels written
+    // into a folder): all written, atomically, or none.
+    int deliverFiles(std::span<const FileWrite> files);
+
     // Notes that the command reads path ("-": standard input), so that
     // deliver refuses to write any output over that file, by whatever name:
     // "OUT is the input file PATH; nothing written". The readers of

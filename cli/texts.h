@@ -57,8 +57,13 @@ inline constexpr std::string_view headerNeedsC = "--header needs --syntax c, or 
 inline constexpr std::string_view headerIsOutput = "the output and --header name one file";
 inline constexpr std::string_view headerNeedsLabel = "--header needs --label %sNAME, a label that C reaches";
 inline constexpr std::string_view headerLabelUnreached = "--header: C reaches no label '%s'; name it %sNAME";
-inline constexpr std::string_view sheetAndSheetOut = "--sheet and --sheet-out exclude each other";
 inline constexpr std::string_view outIsSheetOut = "-o and --sheet-out name one file";
+inline constexpr std::string_view outAndFolder = "-o and -d exclude each other";
+inline constexpr std::string_view manyPicturesNeedFolder = "unrender writes many levels with -d DIR, not -o";
+inline constexpr std::string_view folderNeedsNames =
+    "-d names each level after its picture: standard input has none";
+inline constexpr std::string_view twoLevelsOneFile = "%s and %s would both be written as %s";
+inline constexpr std::string_view sheetOutIsLevel = "--sheet-out names the level %s";
 
 // Where the output goes.
 inline constexpr std::string_view outOfDate = "%s is out of date";
@@ -103,6 +108,8 @@ inline constexpr std::string_view cellMatchesNoTile = "%s: cell (%s, %s) matches
 inline constexpr std::string_view cellsMatchNoTile = "%s: cell (%s, %s) and %s others match no tile of %s";
 inline constexpr std::string_view tooManyDistinctCells =
     "%s: %s distinct cells, more than the 256 tiles of a sheet";
+inline constexpr std::string_view sheetFull =
+    "%s: its new cells take the sheet to %s tiles (%s kept, %s new), more than 256";
 inline constexpr std::string_view tooManyCellsWithBlank =
     "%s: %s distinct cells and the blank tile 0, more than the 256 tiles of a sheet";
 

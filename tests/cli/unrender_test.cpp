@@ -10,6 +10,7 @@
 #include "cli/cli_support.h"
 #include "cli/sheet_files.h"
 #include "level/level_file.h"
+#include "level/picture_cells.h"
 #include "listing/readers.h"
 #include "picture/decoders.h"
 #include "picture/png_writer.h"
@@ -272,10 +273,19 @@ TEST(Unrender, RefusalsWriteNothing) {
              {"unrender", dir / "none.png"},
              1,
              "tuilage-asm: Impossible d'ouvrir le fichier " + dir / "none.png" + "."},
-            {"both sheets",
+            {"a starting sheet that the new cells take past 256 tiles",
              {"unrender", level, "--sheet", dir / "small.bmp", "--sheet-out", sheet},
+             1,
+             "tuilage-asm: " + level +
+                 ": its new cells take the sheet to 257 tiles (1 kept, 256 new), more than 256."},
+            {"many pictures, one level file",
+             {"unrender", level, dir / "dot.png"},
              2,
-             "tuilage-asm: --sheet and --sheet-out exclude each other"},
+             "tuilage-asm: unrender writes many levels with -d DIR, not -o"},
+            {"-o and -d",
+             {"unrender", level, "-d", dir.path().string()},
+             2,
+             "tuilage-asm: -o and -d exclude each other"},
             {"one file for both outputs",
              {"unrender", level, "--sheet-out", out},
              2,
@@ -304,6 +314,175 @@ TEST(Unrender, RefusalsWriteNothing) {
     const RunResult noOut = runAsm({"unrender", level});
     EXPECT_EQ(noOut.exitCode, 2) << noOut;
     EXPECT_EQ(noOut.err.substr(0, noOut.err.find('\n')), "tuilage-asm: unrender needs -o LEVEL.txt");
+}
+
+// The level picture of map drawn by pasting each cell's tile from sheet, colours and all.
+Bitmap pastedPicture(const CellMap& map, const Bitmap& sheet) {
+    Bitmap picture(512, 256, clWhite);
+    for (int r = 0; r < levelRows; ++r) {
+        for (int c = 0; c < levelColumns; ++c) {
+            const int tile = map.get(c, r);
+            const int left = tile % 16 * 8, top = tile / 16 * 8;
+            picture.copyRect(sheet, Rect{left, top, left + 8, top + 8}, c * 8, r * 8);
+        }
+    }
+    return picture;
+}
+
+// A level drawn from the picture of the built-in sheet, red pixels and all,
+// comes back as render's picture of it does, with no word of its colours.
+TEST(Unrender, CellsPastedFromTheBuiltInSheetInItsColoursMatch) {
+    ScratchDir dir;
+    checkedAsm({"sheet", "-o", dir / "builtin.png"});
+    const Bitmap sheet = readPng(dir / "builtin.png");
+    writeLevel(dir / "every_tile.txt", [](int c, int r) { return (r * 64 + c) % 256; });
+    for (const std::string& level : {sampleLevel, dir / "every_tile.txt"}) {
+        SCOPED_TRACE(level);
+        writePng(dir / "pasted.png", pastedPicture(readLevel(level), sheet));
+        checkedAsm({"render", level, "-o", dir / "rendered.png"});
+        checkedAsm({"unrender", dir / "rendered.png", "-o", dir / "from_render.txt"});
+        for (const std::vector<std::string>& sheetArgs :
+             {std::vector<std::string>{}, std::vector<std::string>{"--sheet", dir / "builtin.png"}}) {
+            std::vector<std::string> args{"unrender", dir / "pasted.png", "-o", dir / "pasted.txt"};
+            args.insert(args.end(), sheetArgs.begin(), sheetArgs.end());
+            checkedAsm(args);
+            EXPECT_EQ(readBytes(dir / "pasted.txt"), readBytes(dir / "from_render.txt"));
+        }
+    }
+}
+
+// Pictures converted in one run against one sheet: the starting sheet's tiles
+// keep their numbers, new cells take the numbers after its last tile that is
+// not blank, picture by picture, and the sheet draws every level's picture.
+TEST(Unrender, ManyPicturesShareOneSheet) {
+    ScratchDir dir;
+    // Tiles 1 to 9 of distinct looks, tile 4 blank among them; the rest blank.
+    const auto startPixel = [](int x, int y) {
+        const int tile = (y / 8) * 16 + x / 8;
+        return tile < 10 && tile != 4 ? distinctTilesPixel(x, y) : clWhite;
+    };
+    writeBytes(dir / "start.bmp", bmp24(128, 128, startPixel));
+    const Bitmap start = bitmapFrom(128, 128, startPixel);
+    const auto newLook = [](int k) {
+        CellPattern look{};
+        look[2] = static_cast<std::uint8_t>(0x10 + k);
+        look[6] = 0xFF;
+        return look;
+    };
+    const auto paintCell = [&](Bitmap& picture, int column, int row, std::optional<int> tile, int look) {
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const bool black = tile ? start.readPixel(*tile % 16 * 8 + x, *tile / 16 * 8 + y) == clBlack
+                                        : (newLook(look)[static_cast<std::size_t>(y)] >> (7 - x)) & 1;
+                picture.setPixel(column * 8 + x, row * 8 + y, black ? clBlack : clWhite);
+            }
+        }
+    };
+    // The first picture: tiles 3 and 5 and the new looks A, B; the second: B, C and tile 7.
+    Bitmap first(512, 256, clWhite), second(512, 256, clWhite);
+    paintCell(first, 0, 0, 3, 0);
+    paintCell(first, 1, 0, std::nullopt, 'A');
+    paintCell(first, 2, 5, 5, 0);
+    paintCell(first, 63, 31, std::nullopt, 'B');
+    paintCell(second, 0, 0, std::nullopt, 'B');
+    paintCell(second, 10, 0, std::nullopt, 'C');
+    paintCell(second, 11, 0, 7, 0);
+    std::filesystem::create_directory(dir / "pictures");
+    std::filesystem::create_directory(dir / "levels");
+    writePng(dir / "pictures/first.png", first);
+    writeBytes(dir / "pictures/second.bmp", bmpFile(second));
+
+    const std::vector<std::string> pictures = {dir / "pictures/first.png", dir / "pictures/second.bmp"};
+    for (const bool withStart : {true, false}) {
+        SCOPED_TRACE(withStart ? "with a starting sheet" : "from nothing");
+        std::vector<std::string> args{"unrender"};
+        args.insert(args.end(), pictures.begin(), pictures.end());
+        args.insert(args.end(), {"--sheet-out", dir / "shared.png", "-d", dir / "levels"});
+        if (withStart) args.insert(args.end(), {"--sheet", dir / "start.bmp"});
+        checkedAsm(args);
+        const CellMap one = readLevel(dir / "levels/first.txt"), two = readLevel(dir / "levels/second.txt");
+        // From nothing, tile 0 alone is kept, and the starting sheet's tiles are new cells too.
+        struct Cell {
+            const CellMap& level;
+            int column, row, withStart, fromNothing;
+        };
+        const Cell cells[] = {
+            {one, 0, 0, 3, 1}, {one, 1, 0, 10, 2}, {one, 2, 5, 5, 3},   {one, 63, 31, 11, 4},
+            {one, 5, 5, 0, 0}, {two, 0, 0, 11, 4}, {two, 10, 0, 12, 5}, {two, 11, 0, 7, 6},
+        };
+        for (const Cell& cell : cells) {
+            EXPECT_EQ(cell.level.get(cell.column, cell.row), withStart ? cell.withStart : cell.fromNothing)
+                << cell.column << "," << cell.row;
+        }
+        const Bitmap shared = readPng(dir / "shared.png");
+        if (withStart) {
+            for (int y = 0; y < 128; ++y) {
+                for (int x = 0; x < 128; ++x) {
+                    if ((y / 8) * 16 + x / 8 >= 10) continue;
+                    ASSERT_EQ(shared.readPixel(x, y), start.readPixel(x, y)) << x << "," << y;
+                }
+            }
+        }
+        for (const std::string name : {"first", "second"}) {
+            checkedAsm({"render", dir / ("levels/" + name + ".txt"), "--sheet", dir / "shared.png", "-o",
+                        dir / "again.png"});
+            EXPECT_TRUE(readPng(dir / "again.png") == (name == "first" ? first : second)) << name;
+        }
+    }
+}
+
+// Every file of a run or none, and the first picture past the sheet's 256 tiles named.
+TEST(Unrender, ManyPicturesAreWrittenAllOrNothing) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir / "levels");
+    writePng(dir / "half.png", drawnPicture(200, true));
+    // 260 patterns, the first 200 those of half.png.
+    writePng(dir / "more.png", drawnPicture(260, true));
+    writePng(dir / "dot.png", [] {
+        Bitmap dot(512, 256, clWhite);
+        dot.setPixel(12 * 8, 5 * 8, clBlack);
+        return dot;
+    }());
+    const std::string levels = dir / "levels";
+    expectRefusals(
+        {
+            {"the second picture takes the sheet past 256",
+             {"unrender", dir / "dot.png", dir / "half.png", dir / "more.png", "--sheet-out", dir / "s.png",
+              "-d", levels},
+             1,
+             "tuilage-asm: " + dir / "more.png" +
+                 ": its new cells take the sheet to 260 tiles (1 kept, 259 new), more than 256."},
+            {"a picture of no tile of the sheet",
+             {"unrender", dir / "half.png", dir / "dot.png", "-d", levels},
+             1,
+             "tuilage-asm: " + dir / "half.png" +
+                 ": cell (1, 0) and 2036 others match no tile of the built-in sheet."},
+            {"the last picture missing",
+             {"unrender", dir / "half.png", dir / "none.png", "--sheet-out", dir / "s.png", "-d", levels},
+             1,
+             "tuilage-asm: Impossible d'ouvrir le fichier " + dir / "none.png" + "."},
+            {"a folder that is not there",
+             {"unrender", dir / "half.png", dir / "dot.png", "--sheet-out", dir / "s.png", "-d",
+              dir / "none"},
+             1,
+             "tuilage-asm: Impossible de créer le fichier " + dir / "none/half.txt" + "."},
+            {"two pictures of one name",
+             {"unrender", dir / "half.png", dir / "levels/../half.png", "-d", levels},
+             2,
+             "tuilage-asm: " + dir / "half.png" + " and " + dir / "levels/../half.png" +
+                 " would both be written as " + levels + "/half.txt"},
+            {"standard input",
+             {"unrender", "-", "-d", levels},
+             2,
+             "tuilage-asm: -d names each level after its picture: standard input has none"},
+            {"the sheet onto a level",
+             {"unrender", dir / "half.png", "--sheet-out", levels + "/half.txt", "-d", levels},
+             2,
+             "tuilage-asm: --sheet-out names the level " + levels + "/half.txt"},
+            {"no picture", {"unrender", "-d", levels}, 2, "tuilage-asm: unrender needs one PICTURE"},
+        },
+        {}, {dir / "s.png"});
+    EXPECT_TRUE(std::filesystem::is_empty(levels));
 }
 
 }  // namespace

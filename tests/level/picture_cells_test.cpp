@@ -103,6 +103,49 @@ TEST(PictureCells, EachCellTakesTheFirstTileOfItsLook) {
     EXPECT_EQ(matched.unmatched, (std::vector<std::pair<int, int>>{{36, 1}, {2, 30}}));
 }
 
+// A cell in other colours takes the tile it looks like as drawn, if any; else
+// the one it is in pure black.
+TEST(PictureCells, CellsInColoursMatchAsDrawnFirst) {
+    std::vector<CellPattern> tiles;
+    for (unsigned k = 0; k < 8; ++k) tiles.push_back(numbered(k));
+    std::vector<CellPattern> cells(2048, blankPattern), drawn(2048, blankPattern);
+    cells[1] = blankPattern, drawn[1] = numbered(7);     // red all over: tile 7 as drawn
+    cells[2] = numbered(2), drawn[2] = pattern({0xFF});  // dark grey around tile 2: no tile as drawn
+    cells[3] = drawn[3] = numbered(5);
+    cells[4] = numbered(3), drawn[4] = numbered(6);
+    const MatchedCells matched = matchCells(cells, drawn, tiles);
+    EXPECT_EQ(matched.map.get(1, 0), 7);
+    EXPECT_EQ(matched.map.get(2, 0), 2);
+    EXPECT_EQ(matched.map.get(3, 0), 5);
+    EXPECT_EQ(matched.map.get(4, 0), 6);
+    EXPECT_EQ(matched.matchedAsDrawn, (std::vector<std::pair<int, int>>{{1, 0}, {4, 0}}));
+    EXPECT_TRUE(matched.unmatched.empty());
+}
+
+// A sheet's tiles up to its last one that is not blank keep their numbers;
+// new cells take the numbers after them, blank ones in between staying free.
+TEST(PictureCells, SharedSheetNumbersNewCellsAfterTheLastTile) {
+    std::array<CellPattern, 256> looks{};
+    EXPECT_EQ(keptTiles(looks), 1);
+    looks[3] = numbered(3);
+    looks[9] = numbered(9);
+    ASSERT_EQ(keptTiles(looks), 10);
+    SharedSheet sheet(looks, keptTiles(looks));
+    std::vector<CellPattern> first(2048, blankPattern), second(2048, numbered(40));
+    first[0] = numbered(9), first[1] = numbered(40), first[2] = numbered(41), first[3] = numbered(3);
+    second[0] = numbered(42);
+    const CellMap one = sheet.add(first, first).map, two = sheet.add(second, second).map;
+    EXPECT_EQ(one.get(0, 0), 9);
+    EXPECT_EQ(one.get(1, 0), 10);
+    EXPECT_EQ(one.get(2, 0), 11);
+    EXPECT_EQ(one.get(3, 0), 3);
+    EXPECT_EQ(one.get(4, 0), 0) << "blank: tile 0, the first blank tile";
+    EXPECT_EQ(two.get(0, 0), 12);
+    EXPECT_EQ(two.get(1, 0), 10);
+    EXPECT_EQ(sheet.added(), (std::vector<CellPattern>{numbered(40), numbered(41), numbered(42)}));
+    EXPECT_EQ(sheet.tileCount(), 13u);
+}
+
 TEST(PictureCells, DistinctCellsMakeASheetBlankFirstInTheOrderTheyAppear) {
     std::vector<CellPattern> cells(2048, numbered(40));
     cells[5] = numbered(7);
