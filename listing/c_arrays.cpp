@@ -215,7 +215,7 @@ bool looksLikeC(std::string_view text) {
             return std::find(words.begin(), words.end(), word) != words.end();
         };
         if (preprocessor && among({"include", "define", "if", "ifdef", "ifndef", "pragma"})) return true;
-        if (!preprocessor && among({"const", "static", "unsigned", "signed", "char", "uint8_t"}) &&
+        if (!preprocessor && among({"const", "static", "extern", "unsigned", "signed", "char", "uint8_t"}) &&
             line.find('[') != std::string_view::npos)
             return true;
     }

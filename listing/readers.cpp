@@ -457,7 +457,9 @@ public:
         rules_.given = source.syntax.has_value();
         if (rules_.given) return;
         if (looksLikeC(text_)) {
+            // A C source's numbers are C's: no assembler's form stands in one.
             rules_.syntax = Syntax::c;
+            rules_.given = true;
             return;
         }
         ParsedLine parsed;

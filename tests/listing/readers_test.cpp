@@ -137,5 +137,146 @@ TEST(Readers, AListingTooLargeIsRefusedBeforeReading) {
               "big.s: more than " + std::to_string(maxListingBytes) + " bytes, too large for a listing");
 }
 
+// The bytes of a C source's arrays as untiles reads them: the first bytes of
+// the sheet, a byte a pixel row of tile 0, then tile 1.
+std::vector<int> cBytes(std::string_view text, std::string_view label, std::vector<std::string>& warnings) {
+    const TileListingRead read = readTileListing(text, {"f.c", label});
+    // A last tile cut short is warned about too; not what is looked at here.
+    warnings.clear();
+    for (const std::string& warning : read.warnings) {
+        if (warning.find("of its 8 bytes") == std::string::npos) warnings.push_back(warning);
+    }
+    std::vector<int> bytes;
+    for (int i = 0; i < 16; ++i) {
+        int byte = 0;
+        for (int x = 0; x < 8; ++x) {
+            byte = byte << 1 | (read.sheet.readPixel((i / 8) * 8 + x, i % 8) == clBlack ? 1 : 0);
+        }
+        bytes.push_back(byte);
+    }
+    while (!bytes.empty() && bytes.back() == 0) bytes.pop_back();
+    return bytes;
+}
+
+TEST(Readers, CSourcesGiveTheElementsOfTheirArrays) {
+    const struct {
+        const char* name;
+        const char* text;
+        const char* label;
+        std::vector<int> bytes;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"one array", "// x\nconst unsigned char t[3] = {\n    1, 2, 3,\n};\n", "", {1, 2, 3}, {}},
+        {"C's numbers",
+         "const unsigned char t[] = {010, 0x1F, 0b101, 7u, 9UL, 0};",
+         "",
+         {8, 31, 5, 7, 9},
+         {}},
+        {"lines end in CR", "// x\rconst unsigned char t[2] = {\r 4, 5 };\r", "", {4, 5}, {}},
+        {"every array, in order",
+         "const unsigned char a[1] = {1};\nstatic const uint8_t b[2] = {2, 3};\n",
+         "",
+         {1, 2, 3},
+         {}},
+        {"the one asked for",
+         "const unsigned char a[1] = {1};\nconst unsigned char b[2] = {2, 3};\n",
+         "b",
+         {2, 3},
+         {}},
+        {"what holds no numbers is passed over and named",
+         "#include <stdint.h>\n#define N \\\n  2\nconst char *s = \"{1, 2}\";\nconst unsigned char a[N] = "
+         "{1, 2};\nconst unsigned char *const t[] = {a};\nint f(void) { if (1) { return 2; } }\n",
+         "",
+         {1, 2},
+         {"f.c: skipped directives: #include (line 1), #define (line 2), s (line 4), t (line 6), f (line "
+          "7)"}},
+        {"code beside the array asked for",
+         "int f(int x) { return x > 1 ? 2 : 3; }\nconst unsigned char font[2] = { /* A */ 0x18, 0x3C };\n"
+         "struct p { int a; } q;\n",
+         "font",
+         {0x18, 0x3C},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> warnings;
+        EXPECT_EQ(cBytes(c.text, c.label, warnings), c.bytes);
+        EXPECT_EQ(warnings, c.warnings);
+    }
+}
+
+TEST(Readers, CSourcesTheReaderCannotTakeAreRefusedWithTheirPlace) {
+    const struct {
+        const char* text;
+        const char* label;
+        const char* error;
+    } cases[] = {
+        {"const unsigned char t[2] = {1, x};", "", "f.c:1: 'x' is not a number c reads"},
+        {"const unsigned char t[2] = {1,, 2};", "", "f.c:1: expected a number after ','"},
+        {"const unsigned char t[2] = {1 2};", "", "f.c:1: expected ',' between numbers, found '2'"},
+        {"// x\nconst unsigned char t[2] = {1, 2", "", "f.c:2: '{' never closed"},
+        {"// x\n/* open\n\nconst unsigned char t[1] = {1};", "", "f.c:2: comment '/*' never closed"},
+        {"const unsigned char t[1] = {1}", "", "f.c:1: expected ';' after the array, found ''"},
+        {"const unsigned char t[1] = {1}, u[1] = {2};", "", "f.c:1: expected ';' after the array, found ','"},
+        {"const unsigned char t[1] = {300};", "", "f.c:1: '300' is not a byte (0 to 255)"},
+        {"const unsigned char t[1] = {08};", "", "f.c:1: '08' is not a number c reads"},
+        {"const unsigned char t[1] = {1};\n}", "", "f.c:2: '}' out of place"},
+        {"const unsigned char t[1] = {1};\nconst unsigned char u[1]", "",
+         "f.c:2: declaration 'const' not ended by ';'"},
+        {"const unsigned char t[1] = {1};", "T",
+         "f.c: no label 'T'; line 1 has 't', but labels are matched in letter case"},
+        {"const unsigned char t[1] = {1};\nconst unsigned char t[1] = {2};", "t",
+         "f.c:2: label 't' again (first on line 1): which one to read?"},
+        {"extern const unsigned char t[1];", "t", "f.c:1: 't' is no array of numbers"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(errorOf([&] { readTileListing(c.text, {"f.c", c.label}); }), c.error) << c.text;
+    }
+}
+
+TEST(Readers, RunLengthDataIsReadAsTheDecoderReadsIt) {
+    const struct {
+        const char* name;
+        std::string text;
+        LevelData data;
+        std::string error;  // empty: a level of 2048 cells of 7
+    } cases[] = {
+        {"marked", ";run-length level, 4 bytes\n.db 0xC8,0,7,0\n", LevelData::any, ""},
+        {"unmarked, not 2048 numbers", ".db 0xC8,0,7,0\n", LevelData::any, ""},
+        {"told", ".db 0xC8,0,7,0\n", LevelData::runLength, ""},
+        {"told otherwise", ".db 0xC8,0,7,0\n", LevelData::cells,
+         "f:1: found 4 of the 2048 numbers a level has (64 x 32 cells)"},
+        {"unmarked and broken", ".db 0xC8,0\n", LevelData::any,
+         "f:1: found 2 of the 2048 numbers a level has (64 x 32 cells)"},
+        {"a count cut short", ";run-length level\n.db 0x88,7\n.db 0xC7\n", LevelData::any,
+         "f:3: run-length data: count cut short at data byte 2"},
+        {"no end mark", ";run-length level\n.db 0xC8,0,7\n", LevelData::any,
+         "f:2: run-length data: no end mark at data byte 3"},
+        {"past the level", ";run-length level\n.db 0xC8,1,7,0\n", LevelData::any,
+         "f:2: run-length data: more than 2048 bytes at data byte 0"},
+        {"short of the level", ";run-length level\n.db 0xBF,7,0\n", LevelData::any,
+         "f:2: run-length data decodes to 63 bytes, not the 2048 of a level"},
+        {"numbers after the end", ";run-length level\n.db 0xC8,0,7,0\n.db 1\n", LevelData::any,
+         "f:3: 1 bytes more after the end mark of the run-length data (data byte 3)"},
+        {"a number no byte holds", ";run-length level\n.db 0xC8,0,-7,0\n", LevelData::any,
+         "f:2: '-7' is not a byte (0 to 255)"},
+    };
+    CellMap sevens;
+    for (int i = 0; i < levelCells; ++i) sevens.set(i % levelColumns, i / levelColumns, 7);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.error.empty()) {
+            EXPECT_EQ(readLevelListing(c.text, {"f"}, c.data).map, sevens);
+        } else {
+            EXPECT_EQ(errorOf([&] { readLevelListing(c.text, {"f"}, c.data); }), c.error);
+        }
+    }
+    // Beyond two numbers a cell no level's data goes: refused before more is kept.
+    std::string many = ";run-length level\n";
+    for (int i = 0; i < 2 * levelCells + 2; ++i) many += ".db 1\n";
+    EXPECT_EQ(errorOf([&] { readLevelListing(many, {"f"}); }),
+              "f:2050: more than 2048 numbers (64 x 32 cells)");
+}
+
 }  // namespace
 }  // namespace tuilage
