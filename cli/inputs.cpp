@@ -75,9 +75,9 @@ std::string overCapText(const std::string& path, const PictureTooLarge& e) {
 
 }  // namespace
 
-Picture loadSheetPicture(Invocation& invocation, const std::string& path) {
+Picture loadSheetPicture(Invocation& invocation, const std::string& path, const DeclaredSizeCheck& check) {
     try {
-        Picture picture = loadPicture(path);
+        Picture picture = loadPicture(path, FileKinds::any, check);
         invocation.noteInput(path);
         return picture;
     } catch (const PictureTooLarge& e) {

@@ -42,7 +42,9 @@ void warnAboutSheetSize(Invocation& invocation, const std::string& path, const B
 // The sheet picture at path (any of pictureFormats) as loadPicture reads
 // it: a FIFO or a pipe as cat reads it; a picture over the pixel caps is
 // refused as "SHEET: picture of W × H pixels is over the cap of N".
-Picture loadSheetPicture(Invocation& invocation, const std::string& path);
+// check as loadPicture takes it.
+Picture loadSheetPicture(Invocation& invocation, const std::string& path,
+                         const DeclaredSizeCheck& check = {});
 
 // That picture as a bitmap, or the built-in sheet.
 Bitmap loadSheet(Invocation& invocation, const std::optional<std::string>& path);

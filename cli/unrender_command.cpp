@@ -27,15 +27,20 @@ constexpr Option folderOption{"-d", "DIR",
                               "picture's file name less its extension; many pictures, one sheet"};
 constexpr Option options[] = {outOption, sheetOption, sheetOutOption, folderOption, strictOption};
 
-// The picture's own pixels, an icon's largest image included; over the pixel caps refused.
+void refuseSize(const std::string& path, std::uint64_t width, std::uint64_t height) {
+    if (width != levelWidthPixels || height != levelHeightPixels)
+        throw Error(
+            fillText(text::notLevelPictureSize, {path, std::to_string(width), std::to_string(height)}));
+}
+
+// The picture's own pixels, an icon's largest image included; over the pixel
+// caps refused, and of another size than a level's from its header already.
 Bitmap readPicture(Invocation& invocation, const std::string& path) {
-    Picture picture = loadSheetPicture(invocation, path);
+    Picture picture = loadSheetPicture(
+        invocation, path, [&path](const DeclaredSize& size) { refuseSize(path, size.width, size.height); });
     if (picture.kind() == PictureKind::metafile) throw Error(fillText(text::metafileHasNoPixels, {path}));
     const Bitmap& pixels = picture.shown();
-    if (pixels.width() != levelWidthPixels || pixels.height() != levelHeightPixels) {
-        throw Error(fillText(text::notLevelPictureSize,
-                             {path, std::to_string(pixels.width()), std::to_string(pixels.height())}));
-    }
+    refuseSize(path, static_cast<std::uint64_t>(pixels.width()), static_cast<std::uint64_t>(pixels.height()));
     return pixels;
 }
 

@@ -46,6 +46,13 @@ enum class Waiting { untilData, never };
 ReadResult readDescriptorCapped(int fd, std::size_t maxBytes, std::vector<std::uint8_t>& out,
                                 Waiting waiting = Waiting::untilData);
 
+// The same read going on from where data ends, onto it: until data holds more
+// than maxBytes bytes (tooLarge, maxBytes + 1 bytes kept, the rest unread) or
+// the descriptor's data end (ok); cannotOpen on a read error, data as read.
+// For a stream read in steps: its head first, the rest once the head is known.
+ReadResult readDescriptorOnto(int fd, std::size_t maxBytes, std::vector<std::uint8_t>& data,
+                              Waiting waiting = Waiting::untilData);
+
 // A file opened for reading by path, with its kind and (for a regular file)
 // its size when opened; closed with the object.
 class InputFile {

@@ -17,9 +17,8 @@ namespace tuilage {
 
 using detail::waitFor;
 
-ReadResult readDescriptorCapped(int fd, std::size_t maxBytes, std::vector<std::uint8_t>& out,
-                                Waiting waiting) {
-    std::vector<std::uint8_t> data;
+ReadResult readDescriptorOnto(int fd, std::size_t maxBytes, std::vector<std::uint8_t>& data,
+                              Waiting waiting) {
     const std::size_t limit = maxBytes + 1;  // one byte more tells a file that is too large
     std::size_t chunk = 64 * 1024;
     // A regular file is asked for at its size and one byte more: a small file
@@ -48,9 +47,15 @@ ReadResult readDescriptorCapped(int fd, std::size_t maxBytes, std::vector<std::u
         if (n == 0) break;
         chunk = std::min<std::size_t>(chunk * 2, 4u << 20);
     }
-    if (data.size() > maxBytes) return ReadResult::tooLarge;
-    out = std::move(data);
-    return ReadResult::ok;
+    return data.size() > maxBytes ? ReadResult::tooLarge : ReadResult::ok;
+}
+
+ReadResult readDescriptorCapped(int fd, std::size_t maxBytes, std::vector<std::uint8_t>& out,
+                                Waiting waiting) {
+    std::vector<std::uint8_t> data;
+    const ReadResult result = readDescriptorOnto(fd, maxBytes, data, waiting);
+    if (result == ReadResult::ok) out = std::move(data);
+    return result;
 }
 
 InputFile::InputFile(InputFile&& other) noexcept { *this = std::move(other); }

@@ -90,16 +90,54 @@ Picture decodePicture(std::string_view extension, const ByteSource& bytes) {
     return formatOf(extension).decode(bytes);
 }
 
-Picture loadPicture(const std::string& path, FileKinds kinds) {
+namespace {
+
+// The head of a picture, where its header tells its size: far more than any
+// format's header takes.
+constexpr std::size_t pictureHeadBytes = std::size_t{64} << 10;
+
+// What the head declares, handed to check; a head that declares a size over the
+// caps, or no valid header, is refused as its decoder refuses it, from the head
+// alone (the decoder checks the header before it reads on).
+void checkHead(const PictureFormat& format, std::span<const std::uint8_t> head,
+               const DeclaredSizeCheck& check) {
+    if (!format.declaredSize) return;
+    const std::optional<DeclaredSize> size = format.declaredSize(head);
+    if (!size || overPixelCaps(size->width, size->height)) {
+        format.decode(head);
+        return;  // the decoder found nothing to refuse after all: the whole picture decides
+    }
+    if (check) check(*size);
+}
+
+}  // namespace
+
+Picture loadPicture(const std::string& path, FileKinds kinds, const DeclaredSizeCheck& check) {
     const PictureFormat& format = formatOf(extensionOf(path));
     InputFile file;
     readWhole(openInputFile(path, kinds, file), path);
     // A regular file is decoded as it is read, a window at a time.
-    if (file.regular()) return format.decode(ByteSource(file.fd(), file.size()));
-    std::vector<std::uint8_t> bytes;
-    if (!readWhole(readDescriptorCapped(file.fd(), maxPictureStreamBytes, bytes), path)) {
-        throw Error(std::string(format.badText));
+    if (file.regular()) {
+        const ByteSource bytes(file.fd(), file.size());
+        if (check && format.declaredSize) {
+            std::vector<std::uint8_t> head(
+                static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), pictureHeadBytes)));
+            head.resize(bytes.copy(0, head.size(), head.data()));
+            checkHead(format, head, check);
+        }
+        return format.decode(bytes);
     }
+    // A stream is read whole before it is decoded, so its head is looked at
+    // first: one with a bad or too large a header is refused before the rest is taken.
+    std::vector<std::uint8_t> bytes;
+    ReadResult read = readDescriptorOnto(file.fd(), pictureHeadBytes, bytes);
+    if (read == ReadResult::tooLarge) {
+        checkHead(format, bytes, check);
+        read = readDescriptorOnto(file.fd(), maxPictureStreamBytes, bytes);
+    } else if (read == ReadResult::ok) {
+        checkHead(format, bytes, check);
+    }
+    if (!readWhole(read, path)) throw Error(std::string(format.badText));
     return format.decode(bytes);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "picture/bitmap.h"
 #include "picture/byte_reader.h"
 #include "picture/decoders.h"
+#include "picture/picture_header.h"
 
 namespace tuilage {
 
@@ -81,7 +83,14 @@ inline constexpr std::size_t maxPictureStreamBytes = Bitmap::maxPixelBytes + (st
 // and each decoder's own, PictureTooLarge for a picture over the pixel caps.
 // A regular file that shrinks while it is read gives its decoder's text for
 // a file that ends too early.
-Picture loadPicture(const std::string& path, FileKinds kinds = FileKinds::any);
+//
+// check, when given, is handed the size a PNG's or a bitmap's header
+// declares before anything is decoded, and raises to refuse the picture (a
+// command that takes one size only). A FIFO or a pipe is read whole only once
+// its header is known to be good and within the caps.
+using DeclaredSizeCheck = std::function<void(const DeclaredSize&)>;
+Picture loadPicture(const std::string& path, FileKinds kinds = FileKinds::any,
+                    const DeclaredSizeCheck& check = {});
 
 // Decodes bytes as the kind the extension names (any letter case, no dot).
 Picture decodePicture(std::string_view extension, const ByteSource& bytes);
