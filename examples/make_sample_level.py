@@ -17,7 +17,7 @@ DIGITS, LETTERS_A_P, LETTERS_Q_Z = 96, 112, 128
 
 def glyph(ch):
     if ch == " ":
-        return FRAME[1][1]
+        return 0  # tile 0, the blank one, so that the level reads back from its picture
     if ch.isdigit():
         return DIGITS + int(ch)
     return LETTERS_A_P + ord(ch) - ord("A") if ch <= "P" else LETTERS_Q_Z + ord(ch) - ord("Q")

@@ -128,6 +128,20 @@ std::vector<std::pair<std::string, std::string>> readmeMakefiles() {
     return blocks;
 }
 
+// tuilage-asm and the decoders installed under prefix as cmake --install puts
+// them, and the tools the examples run checked; the PATH=... that finds them,
+// empty on a failure.
+std::string installInto(const std::string& prefix) {
+    checked(runProgram({"cmake", "--install", TUILAGE_BUILD_DIR, "--prefix", prefix}));
+    EXPECT_TRUE(fs::exists(prefix + "/bin/tuilage-asm"));
+    EXPECT_TRUE(fs::exists(prefix + "/share/tuilage/z80/rle_decode.h"));
+    for (const std::string tool : {"make", "gcc"}) EXPECT_TRUE(onPath(tool)) << tool << " not found";
+    for (const Syntax syntax : listingSyntaxes) EXPECT_TRUE(assemblerInstalled(syntax));
+    if (::testing::Test::HasFailure()) return {};
+    const char* path = std::getenv("PATH");
+    return "PATH=" + prefix + "/bin:" + (path ? path : "/usr/bin:/bin");
+}
+
 // Every Makefile block of the README is one of examples/make/, as it is.
 TEST(ReadmeMakefiles, AreTheExamplesVerbatim) {
     const auto blocks = readmeMakefiles();
@@ -145,15 +159,8 @@ TEST(ReadmeMakefiles, AreTheExamplesVerbatim) {
 
 TEST(ReadmeMakefiles, BuildTheirGamesWithTheDataAtTheLabels) {
     ScratchDir dir;
-    // tuilage-asm and the decoders where cmake --install puts them.
-    const std::string prefix = dir / "prefix";
-    checked(runProgram({"cmake", "--install", TUILAGE_BUILD_DIR, "--prefix", prefix}));
-    ASSERT_TRUE(fs::exists(prefix + "/bin/tuilage-asm"));
-    ASSERT_TRUE(fs::exists(prefix + "/share/tuilage/z80/rle_decode.h"));
-    const char* path = std::getenv("PATH");
-    const std::string pathVariable = "PATH=" + prefix + "/bin:" + (path ? path : "/usr/bin:/bin");
-    for (const std::string tool : {"make", "gcc"}) ASSERT_TRUE(onPath(tool)) << tool << " not found";
-    for (const Syntax syntax : listingSyntaxes) ASSERT_TRUE(assemblerInstalled(syntax));
+    const std::string pathVariable = installInto(dir / "prefix");
+    ASSERT_FALSE(pathVariable.empty());
 
     // The inputs the Makefiles name: a sheet of a pattern no tile repeats, as
     // PNG, the sample level, and a level's picture drawn with that sheet.
@@ -240,6 +247,37 @@ TEST(ReadmeMakefiles, BuildTheirGamesWithTheDataAtTheLabels) {
     std::vector<std::string> makeAll{"env", pathVariable, "make", "-n", "-C", together.string()};
     makeAll.insert(makeAll.end(), firstTargets.begin(), firstTargets.end());
     checked(runProgram(makeAll));
+}
+
+// The README's lines that try an example with the samples of examples/, run
+// as written in a copy of examples/, and with the folder changed for every
+// other example: each builds with no word on standard error. The sample
+// sheet is the built-in one as its listing holds it.
+TEST(ReadmeMakefiles, BuildFromTheSamples) {
+    ScratchDir dir;
+    const std::string pathVariable = installInto(dir / "prefix");
+    ASSERT_FALSE(pathVariable.empty());
+    EXPECT_EQ(runAsm({"sheet", "--as-listed", "--check", sourceDir / "examples/tiles.png"}).exitCode, 0)
+        << "examples/tiles.png is the built-in sheet as listed";
+
+    const std::string readme = readBytes(sourceDir / "README.md");
+    const std::string marker = "<!-- trying the examples -->\n```sh\n";
+    const std::size_t start = readme.find(marker);
+    ASSERT_NE(start, std::string::npos);
+    const std::string block = readme.substr(
+        start + marker.size(), readme.find("```\n", start + marker.size()) - start - marker.size());
+    const std::string firstLine = "cd examples/make/levels\n";
+    ASSERT_TRUE(block.starts_with(firstLine)) << block;
+    for (const Example& example : examples) {
+        SCOPED_TRACE(example.folder);
+        const std::string work = dir / example.folder;
+        fs::create_directory(work);
+        fs::copy(sourceDir / "examples", work + "/examples", fs::copy_options::recursive);
+        const std::string lines =
+            "cd examples/make/" + example.folder + "\n" + block.substr(firstLine.size());
+        checked(runProgram({"env", pathVariable, "sh", "-ec", "cd \"$1\"\n" + lines, "sh", work}));
+        EXPECT_TRUE(fs::exists(work + "/examples/make/" + example.folder + "/" + example.image));
+    }
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ struct RoundTrip {
     std::string name;
     std::string sheet;  // empty: the built-in sheet
     std::string level;
-    bool sameNumbers;  // no two tiles of the sheet look the same
+    bool sameNumbers;  // each tile the level uses is the first of its look
 };
 
 // render, unrender, render again: the same picture, and the same numbers
@@ -97,7 +97,7 @@ TEST(Unrender, RenderThenUnrenderGivesBackTheLevel) {
                }));
     const std::vector<RoundTrip> cases = {
         {"built-in sheet, every tile", "", dir / "every_tile.txt", false},
-        {"built-in sheet, the sample level and its red tiles", "", sampleLevel, false},
+        {"built-in sheet, the sample level and its red tiles", "", sampleLevel, true},
         {"a sheet of distinct tiles", dir / "distinct.bmp", dir / "every_tile.txt", true},
         {"a sheet with tiles that look the same", dir / "twins.bmp", dir / "every_tile.txt", false},
     };
