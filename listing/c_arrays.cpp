@@ -226,6 +226,7 @@ long scanCArrays(std::string_view text, const CArrayScan& scan) {
     Tokens tokens(text, scan);
     long found = 0;
     long hintLine = 0;
+    long declaredLine = 0;  // where the array asked for is declared without its numbers
     std::string_view hint;
     long lastLine = 1;
     for (;;) {
@@ -263,8 +264,12 @@ long scanCArrays(std::string_view text, const CArrayScan& scan) {
             throw Error(fillText(text::labelAgain, {scan.name, std::to_string(head.line), scan.fromLabel,
                                                     std::to_string(found)}));
         }
+        if (wanted && !scan.fromLabel.empty() && t.text == ";" && declaredLine == 0) {
+            declaredLine = head.line;  // a declaration; the definition may follow
+        } else if (wanted && !scan.fromLabel.empty() && (!initialized || head.pointer)) {
+            tokens.fail(text::cNotAnArray, head.line, head.name);
+        }
         if (!wanted || !initialized || head.pointer) {
-            if (wanted && !scan.fromLabel.empty()) tokens.fail(text::cNotAnArray, head.line, head.name);
             if (scan.fromLabel.empty() && scan.skipped)
                 scan.skipped(head.name.empty() ? head.first : head.name, head.line);
             // The rest of the declaration, or a body.
@@ -316,6 +321,7 @@ long scanCArrays(std::string_view text, const CArrayScan& scan) {
         if (!(end.kind == Kind::punct && end.text == ";")) tokens.fail(text::cOneArray, end.line, end.text);
     }
     if (!scan.fromLabel.empty() && found == 0) {
+        if (declaredLine != 0) tokens.fail(text::cDeclaredOnly, declaredLine, scan.fromLabel);
         if (hintLine != 0) {
             throw Error(fillText(text::noLabelInThatCase,
                                  {scan.name, scan.fromLabel, std::to_string(hintLine), hint}));

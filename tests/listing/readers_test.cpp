@@ -190,6 +190,11 @@ TEST(Readers, CSourcesGiveTheElementsOfTheirArrays) {
          {1, 2},
          {"f.c: skipped directives: #include (line 1), #define (line 2), s (line 4), t (line 6), f (line "
           "7)"}},
+        {"declared, then defined",
+         "extern const unsigned char t[2];\nconst unsigned char t[2] = {6, 7};\n",
+         "t",
+         {6, 7},
+         {}},
         {"code beside the array asked for",
          "int f(int x) { return x > 1 ? 2 : 3; }\nconst unsigned char font[2] = { /* A */ 0x18, 0x3C };\n"
          "struct p { int a; } q;\n",
@@ -227,7 +232,9 @@ TEST(Readers, CSourcesTheReaderCannotTakeAreRefusedWithTheirPlace) {
          "f.c: no label 'T'; line 1 has 't', but labels are matched in letter case"},
         {"const unsigned char t[1] = {1};\nconst unsigned char t[1] = {2};", "t",
          "f.c:2: label 't' again (first on line 1): which one to read?"},
-        {"extern const unsigned char t[1];", "t", "f.c:1: 't' is no array of numbers"},
+        {"extern const unsigned char t[1];", "t",
+         "f.c:1: 't' is only declared here, its numbers are not in this file"},
+        {"// c\nconst unsigned char t = 5;", "t", "f.c:2: 't' is no array of numbers"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(errorOf([&] { readTileListing(c.text, {"f.c", c.label}); }), c.error) << c.text;
