@@ -180,6 +180,56 @@ void mapWarnings(const Source& source, const json& map, MapParts& parts) {
     }
 }
 
+// Every layer but the one read, in file order: a level file keeps none of
+// them. Their lines are found once for each array of layers that has one.
+void leftBehind(const Source& source, const json& layers, const JsonPath& path, const json* kept, int depth,
+                MapParts& parts) {
+    if (depth > maxLayerDepth) failAt(source, path, fillText(text::layersTooDeep, {number(maxLayerDepth)}));
+    if (!layers.is_array()) return;
+    std::optional<std::vector<long>> lines;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        const json& layer = layers[i];
+        if (&layer == kept || !layer.is_object()) continue;
+        const auto text = [&layer](const char* key) {
+            const auto found = layer.find(key);
+            return found != layer.end() && found->is_string() ? found->get<std::string>() : std::string();
+        };
+        const std::string type = text("type");
+        const std::string name = text("name");
+        const bool isGroup = type == "group" && layer.contains("layers");
+        bool holdsKept = false;
+        if (isGroup) {
+            const std::function<bool(const json&, int)> holds = [&](const json& group, int down) {
+                if (!group.is_array() || down > maxLayerDepth) return false;
+                for (const json& inner : group) {
+                    if (&inner == kept) return true;
+                    if (inner.is_object() && inner.contains("layers") && holds(inner["layers"], down + 1))
+                        return true;
+                }
+                return false;
+            };
+            holdsKept = holds(layer["layers"], depth + 1);
+        }
+        std::string message;
+        if (type == "tilelayer") {
+            message = fillText(text::leftTileLayer, {name, parts.layer.name});
+        } else if (type == "objectgroup") {
+            const auto objects = layer.find("objects");
+            const std::size_t count = objects != layer.end() && objects->is_array() ? objects->size() : 0;
+            message = fillText(text::leftObjectLayer, {name, number(static_cast<std::int64_t>(count))});
+        } else if (type == "imagelayer") {
+            message = fillText(text::leftImageLayer, {name});
+        } else if (type == "group" && !holdsKept) {
+            message = fillText(text::leftGroup, {name, parts.layer.name});
+        }
+        if (!message.empty()) {
+            if (!lines) lines = jsonElementLines(source, path);
+            parts.warnings.push_back(source.at(i < lines->size() ? (*lines)[i] : 0, message));
+        }
+        if (isGroup) leftBehind(source, layer["layers"], path / i / "layers", kept, depth + 1, parts);
+    }
+}
+
 }  // namespace
 
 MapParts readJson(const Source& source, MapReading& reading) {
@@ -299,6 +349,7 @@ MapParts readJson(const Source& source, MapReading& reading) {
             source.at(jsonLine(source, search.hiddenGroup / "visible"),
                       fillText(text::hiddenGroup, {parts.layer.name, search.hiddenGroupName})));
     }
+    leftBehind(source, map["layers"], {"layers"}, &layer, 0, parts);
     return parts;
 }
 

@@ -88,6 +88,17 @@ inline constexpr std::string_view laterTilesetCells =
     "cell (%s, %s) and %s more hold tiles of tileset %s '%s'; numbered from 0 within it, "
     "their numbers meet those of tileset 1 '%s'";
 
+// The layers a level file does not keep, each named: warnings, errors with --strict.
+inline constexpr std::string_view leftTileLayer =
+    "tile layer '%s' is left behind: a level file keeps one tile layer, '%s'";
+inline constexpr std::string_view leftObjectLayer =
+    "object layer '%s' is left behind, objects: %s; a level file keeps none "
+    "(tuilage-asm objects writes them as a table)";
+inline constexpr std::string_view leftImageLayer =
+    "image layer '%s' is left behind: a level file keeps no image";
+inline constexpr std::string_view leftGroup =
+    "group '%s' is left behind: a level file keeps one tile layer, '%s'";
+
 // Reading Tiled's CSV export of one tile layer.
 inline constexpr std::string_view csvNoRows = "no rows of tile numbers; not a CSV export of a tile layer";
 inline constexpr std::string_view csvRowLength = "row %s holds %s cells but row 0 holds %s";

@@ -135,6 +135,42 @@ void mapWarnings(const Source& source, const pugi::xml_node& map, long mapLine, 
     }
 }
 
+bool holds(const pugi::xml_node& group, const pugi::xml_node& layer) {
+    for (pugi::xml_node up = layer.parent(); up; up = up.parent()) {
+        if (up == group) return true;
+    }
+    return false;
+}
+
+// Every layer but the one read, in file order: a level file keeps none of them.
+void leftBehind(const Source& source, const pugi::xml_node& parent, const pugi::xml_node& kept, int depth,
+                MapParts& parts) {
+    if (depth > maxLayerDepth)
+        source.fail(parent.offset_debug(), fillText(text::layersTooDeep, {number(maxLayerDepth)}));
+    for (const pugi::xml_node child : parent.children()) {
+        if (child == kept) continue;
+        const std::string_view kind = child.name();
+        const std::string name = child.attribute("name").value();
+        std::string message;
+        if (kind == "layer") {
+            message = fillText(text::leftTileLayer, {name, parts.layer.name});
+        } else if (kind == "objectgroup") {
+            const auto objects =
+                std::distance(child.children("object").begin(), child.children("object").end());
+            message = fillText(text::leftObjectLayer, {name, number(objects)});
+        } else if (kind == "imagelayer") {
+            message = fillText(text::leftImageLayer, {name});
+        } else if (kind == "group") {
+            if (!holds(child, kept)) message = fillText(text::leftGroup, {name, parts.layer.name});
+        } else {
+            continue;
+        }
+        if (!message.empty())
+            parts.warnings.push_back(source.at(source.lineAt(child.offset_debug()), message));
+        if (kind == "group") leftBehind(source, child, kept, depth + 1, parts);
+    }
+}
+
 }  // namespace
 
 MapParts readTmx(const Source& source, MapReading& reading) {
@@ -227,6 +263,7 @@ MapParts readTmx(const Source& source, MapReading& reading) {
                           : fillText(text::hiddenGroup,
                                      {parts.layer.name, search.hiddenGroup.attribute("name").value()})));
     }
+    leftBehind(source, map, layer, 0, parts);
     return parts;
 }
 

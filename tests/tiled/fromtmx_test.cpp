@@ -104,8 +104,8 @@ TEST(FromTmx, LayerOptionSaysWhatALayerOfAnotherKindIs) {
     const std::string list = "not a tile layer; the tile layers are 'inner', 'first'\n";
     const std::vector<Case> table = {
         {"layers.tmx", "things", ":6: 'things' is an object layer, " + list},
-        {"layers.tmx", "backdrop", ":7: 'backdrop' is an image layer, " + list},
-        {"layers.tmx", "rooms", ":10: 'rooms' is a group of layers, " + list},
+        {"layers.tmx", "backdrop", ":13: 'backdrop' is an image layer, " + list},
+        {"layers.tmx", "rooms", ":16: 'rooms' is a group of layers, " + list},
         {"layers.tmx", "nothing", ":2: 'nothing' is not the name of a tile layer of the map.\n"},
         {"layers.tmx", "first", ""},
         {"layers_json.json", "things", ":10: 'things' is an object layer, " + list},
@@ -192,13 +192,27 @@ TEST(FromTmx, LayerOptionPicksALayerByName) {
     map.replace(at, 20, "width=\"64\" height=\"32\"");
     writeBytes(dir / "map.tmx", map);
 
-    const RunResult plain = runProgram({asmPath, "fromtmx", dir / "map.tmx"});
+    // Each layer read leaves the others behind, said of each with its line.
+    const std::string things =
+        "tuilage-asm: warning: map.tmx:14: object layer 'things' is left behind, objects: 0; a level file "
+        "keeps none (tuilage-asm objects writes them as a table)\n";
+    const RunResult plain = runIn(dir.path().string(), {asmPath, "fromtmx", "map.tmx"});
     ASSERT_EQ(plain.exitCode, 0) << plain;
     EXPECT_TRUE(plain.out == levelFileText(first));
-    EXPECT_EQ(plain.err, "");
-    const RunResult named = runProgram({asmPath, "fromtmx", dir / "map.tmx", "--layer", "second"});
+    EXPECT_EQ(plain.err, things +
+                             "tuilage-asm: warning: map.tmx:15: tile layer 'second' is left behind: a level "
+                             "file keeps one tile layer, 'first'\n");
+    const RunResult named = runIn(dir.path().string(), {asmPath, "fromtmx", "map.tmx", "--layer", "second"});
     ASSERT_EQ(named.exitCode, 0) << named;
     EXPECT_TRUE(named.out == levelFileText(second));
+    EXPECT_EQ(named.err,
+              "tuilage-asm: warning: map.tmx:9: tile layer 'first' is left behind: a level file keeps one "
+              "tile layer, 'second'\n" +
+                  things);
+    const RunResult strict =
+        runIn(dir.path().string(), {asmPath, "fromtmx", "map.tmx", "--strict", "-o", dir / "out.txt"});
+    EXPECT_EQ(strict.exitCode, 1);
+    EXPECT_FALSE(fs::exists(dir / "out.txt"));
     const RunResult missing =
         runIn(dir.path().string(), {asmPath, "fromtmx", "map.tmx", "--layer", "things"});
     EXPECT_EQ(missing.exitCode, 1);

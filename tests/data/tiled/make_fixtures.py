@@ -180,7 +180,11 @@ accepted = {
     'hidden_group.json': jmap({"data": EIGHT}, groups=[{"name": "inner"}, {"name": "outer", "visible": False}]),
     # Layers of every kind; --layer picks a tile layer among them.
     'layers.tmx': tmx(csv(EIGHT), extra_layers=(
-        ' <objectgroup id="2" name="things"/>\n'
+        ' <objectgroup id="2" name="things">\n'
+        '  <object id="1" type="door" x="8" y="0"><point/></object>\n'
+        '  <object id="2" x="16" y="8" width="8" height="8"/>\n'
+        ' </objectgroup>\n'
+        ' <group id="6" name="spare">\n  <imagelayer id="7" name="far"/>\n </group>\n'
         ' <imagelayer id="3" name="backdrop">\n  <image source="sheet.tileset.png" width="128" height="128"/>\n'
         ' </imagelayer>\n'
         ' <group id="4" name="rooms">\n'
