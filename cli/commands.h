@@ -34,9 +34,11 @@ extern const Command fromtmxCommand;
 extern const Command untilesCommand;
 extern const Command unlevelCommand;
 extern const Command sheetCommand;
+extern const Command objectsCommand;
+extern const Command tileflagsCommand;
 
 inline constexpr const Command* commandTable[] = {
-    &levelCommand, &levelsCommand,  &tilesCommand,   &renderCommand,  &unrenderCommand,
-    &tmxCommand,   &fromtmxCommand, &untilesCommand, &unlevelCommand, &sheetCommand};
+    &levelCommand,   &levelsCommand,  &tilesCommand,   &renderCommand, &unrenderCommand, &tmxCommand,
+    &fromtmxCommand, &untilesCommand, &unlevelCommand, &sheetCommand,  &objectsCommand,  &tileflagsCommand};
 
 }  // namespace tuilage

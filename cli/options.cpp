@@ -154,6 +154,14 @@ std::optional<std::string> Invocation::value(const Option& option) const {
     return last->second;
 }
 
+std::vector<std::string> Invocation::values(const Option& option) const {
+    std::vector<std::string> all;
+    for (const auto& [name, value] : given_) {
+        if (name == option.name) all.push_back(value);
+    }
+    return all;
+}
+
 namespace {
 
 enum class Checked { same, differs, missing };

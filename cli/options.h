@@ -88,6 +88,8 @@ public:
     bool has(const Option& option) const;
     // The value given last for option, if any.
     std::optional<std::string> value(const Option& option) const;
+    // Every value given for option, in order.
+    std::vector<std::string> values(const Option& option) const;
     // "\r\n" with --crlf, else "\n".
     std::string_view lineEnd() const { return has(crlfOption) ? "\r\n" : "\n"; }
 

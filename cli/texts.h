@@ -65,6 +65,30 @@ inline constexpr std::string_view folderNeedsNames =
 inline constexpr std::string_view twoLevelsOneFile = "%s and %s would both be written as %s";
 inline constexpr std::string_view sheetOutIsLevel = "--sheet-out names the level %s";
 
+// A part of the level, its rooms, its entities and its tiles' flags.
+inline constexpr std::string_view badWindow =
+    "--window %s: X,Y,W,H, whole numbers, the window inside the 64 x 32 level";
+inline constexpr std::string_view windowOutside =
+    "--window %s reaches outside the level: columns 0 to 63, rows 0 to 31";
+inline constexpr std::string_view badRooms = "--rooms %s: WxH, W dividing 64 and H dividing 32";
+inline constexpr std::string_view roomsAndWindow = "--rooms and --window do not go together";
+inline constexpr std::string_view statsAndRooms = "--stats does not go with --rooms";
+inline constexpr std::string_view roomsNeedLabel = "--rooms needs --label NAME, the table's label";
+inline constexpr std::string_view roomsFormat =
+    "--rooms writes -f text or -f rle, not %s: its table of addresses needs the assembler";
+inline constexpr std::string_view roomLabelNotASymbol = "room label '%s' is not a symbol %s takes";
+inline constexpr std::string_view badField = "--fields '%s': each field is NAME, NAME:8 or NAME:16";
+inline constexpr std::string_view nameTwice = "%s names %s twice";
+inline constexpr std::string_view defaultNoField = "--default %s: NAME=VALUE for a field that --fields names";
+inline constexpr std::string_view defaultRange =
+    "--default %s: the value is not a whole number from %s to %s";
+inline constexpr std::string_view flagsNeeded =
+    "tileflags needs --flags A,B,..., the tiles' properties to read";
+inline constexpr std::string_view emptyFlag = "--flags '%s' has an empty name";
+inline constexpr std::string_view tooManyFlags = "--flags names %s flags; a byte holds 8";
+inline constexpr std::string_view flagsNeedLabel =
+    "tileflags needs --label NAME, the table's label and its symbols' prefix";
+
 // Where the output goes.
 inline constexpr std::string_view outOfDate = "%s is out of date";
 inline constexpr std::string_view checkedFileMissing = "%s is out of date: it does not exist";

@@ -11,13 +11,43 @@
 #include "formats/tiled/tiled_map.h"
 #include "picture/png_writer.h"
 #include "platform/error.h"
+#include "platform/messages.h"
 
 namespace tuilage {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr Option options[] = {outOption, sheetOption, strictOption};
+constexpr Option tilesetOption{"--tileset", "FILE",
+                               "name the Tiled tileset FILE (.tsx, .tsj) in the map instead of a\n"
+                               "tileset of its own; by default SHEET's own beside it (tiles.tsx for\n"
+                               "tiles.png) when there is one, so that tile properties set in Tiled\n"
+                               "are kept"};
+constexpr Option options[] = {outOption, sheetOption, strictOption, tilesetOption};
+
+bool regularFile(const fs::path& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+// The tileset file the map names, as a path from the map's folder; empty: none.
+std::string externalTileset(const Invocation& invocation, const std::optional<std::string>& sheetPath,
+                            const std::string& mapPath) {
+    std::optional<fs::path> tileset;
+    if (const auto given = invocation.value(tilesetOption)) {
+        if (!regularFile(*given)) throw Error(formatMessage(text::cannotOpenFile, *given));
+        tileset = *given;
+    } else if (sheetPath && *sheetPath != "-") {
+        const fs::path beside = fs::path(*sheetPath).replace_extension(".tsx");
+        if (regularFile(beside)) tileset = beside;
+    }
+    if (!tileset) return {};
+    std::error_code error;
+    const fs::path absolute = fs::absolute(*tileset, error);
+    const fs::path folder = fs::absolute(fs::path(mapPath).parent_path(), error);
+    const fs::path relative = absolute.lexically_normal().lexically_relative(folder.lexically_normal());
+    return (relative.empty() ? absolute : relative).generic_string();
+}
 
 // MAP.tmx's image: MAP.tileset.png, which no map ending in .tmx can be.
 std::string tilesetImagePath(const std::string& mapPath) {
@@ -49,9 +79,9 @@ int run(Invocation& invocation) {
     CellMap map;
     forEachCell(readLevelText(invocation, levelPath), levelPath,
                 [&map](int column, int row, std::int32_t value) { map.set(column, row, value); });
-    const tiled::TmxNames names{levelPath, stemOf(levelPath, "level"),
-                                sheetPath ? stemOf(*sheetPath, "sheet") : "sheet",
-                                fs::path(imagePath).filename().string()};
+    const tiled::TmxNames names{
+        levelPath, stemOf(levelPath, "level"), sheetPath ? stemOf(*sheetPath, "sheet") : "sheet",
+        fs::path(imagePath).filename().string(), externalTileset(invocation, sheetPath, *mapPath)};
     const std::string tmx = tiled::writeTmx(map, names);
     const Bitmap sheet = loadSheet(invocation, sheetPath);
     if (sheetPath) warnAboutSheetSize(invocation, *sheetPath, sheet);
@@ -68,8 +98,10 @@ int run(Invocation& invocation) {
 const Command tmxCommand{
     "tmx",
     "the level LEVEL as a Tiled map of one tile layer, its tileset image\n"
-    "(MAP.tileset.png beside MAP.tmx) from SHEET or the built-in sheet",
-    "LEVEL [--sheet SHEET] [--strict] -o MAP.tmx",
+    "(MAP.tileset.png beside MAP.tmx) from SHEET or the built-in sheet;\n"
+    "the map's tileset is SHEET's .tsx file beside it, or --tileset FILE,\n"
+    "when there is one",
+    "LEVEL [--sheet SHEET] [--tileset FILE] -o MAP.tmx",
     options,
     run,
 };

@@ -13,29 +13,13 @@ namespace tuilage {
 
 namespace {
 
-// A source's name as a comment can hold it: a line break or another control
-// character would end the comment and let the name write assembler lines.
-std::string commentSafe(std::string_view name) {
-    constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) {
-            out += "\\x";
-            out += hex[u >> 4];
-            out += hex[u & 0xFu];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 // The level listing's text for its bytes: a header and four lines of sixteen a row.
-void appendRawLevel(std::string& out, const ListingStyle& style, std::span<const std::uint8_t> bytes) {
-    openData(out, style.syntax,
-             {style.label, "level", bytes.size(), fillText(text::levelListingHeader, {style.source})});
-    constexpr std::size_t rowBytes = levelColumns;
+void appendRawLevel(std::string& out, const ListingStyle& style, std::span<const std::uint8_t> bytes,
+                    std::size_t rowBytes) {
+    // A room is no whole level: C's comment says what part of one it is.
+    const std::string header = bytes.size() == listingBytes ? fillText(text::levelListingHeader, {style.source})
+                                                            : fillText(text::roomListingHeader, {style.source});
+    openData(out, style.syntax, {style.label, "level", bytes.size(), header});
     for (std::size_t at = 0; at < bytes.size(); at += rowBytes) {
         out += commentLine(style.syntax, "line " + std::to_string(at / rowBytes));
         appendByteLines(out, style.syntax, bytes.subspan(at, std::min(rowBytes, bytes.size() - at)), 16,
@@ -61,7 +45,11 @@ void appendCTable(std::string& out, std::span<const TableLevel> levels, std::str
 std::size_t leastLevelData(LevelForm form) { return form == LevelForm::raw ? listingBytes : 4; }
 
 std::vector<std::uint8_t> tableLevelData(const CellMap& map, LevelForm form) {
-    std::vector<std::uint8_t> bytes = levelBytes(map);
+    return tableLevelData(map, form, wholeLevel);
+}
+
+std::vector<std::uint8_t> tableLevelData(const CellMap& map, LevelForm form, const CellWindow& window) {
+    std::vector<std::uint8_t> bytes = levelBytes(map, window);
     return form == LevelForm::raw ? bytes : rleCompress(bytes);
 }
 
@@ -114,9 +102,9 @@ std::string levelTableListing(std::span<const TableLevel> levels, LevelForm form
             out += commentLine(syntax, fillText(text::tableLevelSource, {commentSafe(level.source)}));
         const ListingStyle own{syntax, tableLevelLabel(style.label, i), level.source};
         if (form == LevelForm::raw) {
-            appendRawLevel(out, own, level.data);
+            appendRawLevel(out, own, level.data, std::max<std::size_t>(level.rowBytes, 1));
         } else {
-            out += rleListing(level.data, listingBytes, own);
+            out += rleListing(level.data, level.decodedSize, own);
         }
     }
     if (!assembler) appendCTable(out, levels, style.label);

@@ -29,11 +29,17 @@ std::size_t leastLevelData(LevelForm form);
 struct TableLevel {
     std::string source;              // named in the comment before the data
     std::vector<std::uint8_t> data;  // the bytes the listing holds for it
+    // A room of a level is smaller: its rows' length, and the bytes its
+    // run-length data decodes to.
+    std::size_t rowBytes = levelColumns;
+    std::size_t decodedSize = listingBytes;
 };
 
 // The data the listing holds for map: its 2048 bytes row by row, or those
 // bytes run-length compressed. Raises the text of the first cell outside 0..255.
 std::vector<std::uint8_t> tableLevelData(const CellMap& map, LevelForm form);
+// The same for a window of the level, a room.
+std::vector<std::uint8_t> tableLevelData(const CellMap& map, LevelForm form, const CellWindow& window);
 
 // The label of level index under label: "label_index".
 std::string tableLevelLabel(std::string_view label, std::size_t index);

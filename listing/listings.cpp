@@ -2,6 +2,7 @@
 // The two listings in every syntax, and their bytes.
 #include "listing/listings.h"
 
+#include <algorithm>
 #include <array>
 
 #include "listing/texts.h"
@@ -88,16 +89,29 @@ std::string tileListing(const Bitmap& sheet, const ListingStyle& style) {
 }
 
 std::string levelListing(const CellMap& map, const ListingStyle& style) {
+    return levelListing(map, style, wholeLevel);
+}
+
+std::string levelListing(const CellMap& map, const ListingStyle& style, const CellWindow& window) {
+    const std::size_t cells =
+        static_cast<std::size_t>(window.width) * static_cast<std::size_t>(window.height);
     std::string out;
-    out.reserve(levelRows * (12 + 4 * 70) + 200);
-    openData(out, style.syntax,
-             {style.label, "level", listingBytes,
-              frameHeader(text::levelListingHeader, style, text::unnamedLevel)});
-    std::array<std::int32_t, 16> numbers{};
-    for (int r = 0; r < levelRows; ++r) {
+    out.reserve(cells * 4 + static_cast<std::size_t>(window.height) * 24 + 200);
+    const std::string header =
+        window == wholeLevel
+            ? frameHeader(text::levelListingHeader, style, text::unnamedLevel)
+            : fillText(text::windowListingHeader,
+                       {style.source.empty() ? text::unnamedLevel : std::string_view(style.source),
+                        std::to_string(window.width), std::to_string(window.height),
+                        std::to_string(window.column), std::to_string(window.row)});
+    openData(out, style.syntax, {style.label, "level", cells, header});
+    std::vector<std::int32_t> numbers;
+    for (int r = window.row; r < window.row + window.height; ++r) {
         out += commentLine(style.syntax, "line " + std::to_string(r));
-        for (int q = 0; q < levelColumns / 16; ++q) {
-            for (int i = 0; i < 16; ++i) numbers[static_cast<std::size_t>(i)] = map.get(16 * q + i, r);
+        for (int q = 0; q < window.width; q += 16) {
+            numbers.clear();
+            for (int c = q; c < std::min(q + 16, window.width); ++c)
+                numbers.push_back(map.get(window.column + c, r));
             appendNumberLine(out, style.syntax, numbers);
         }
     }
@@ -121,14 +135,16 @@ std::string cellNotAByteText(const CellValue& cell) {
                     {std::to_string(cell.column), std::to_string(cell.row), std::to_string(cell.value)});
 }
 
-std::vector<std::uint8_t> levelBytes(const CellMap& map) {
-    const std::vector<CellValue> outside = cellsOutsideBytes(map);
-    if (!outside.empty()) throw Error(cellNotAByteText(outside.front()));
+std::vector<std::uint8_t> levelBytes(const CellMap& map) { return levelBytes(map, wholeLevel); }
+
+std::vector<std::uint8_t> levelBytes(const CellMap& map, const CellWindow& window) {
     std::vector<std::uint8_t> bytes;
-    bytes.reserve(listingBytes);
-    for (int row = 0; row < levelRows; ++row) {
-        for (int column = 0; column < levelColumns; ++column) {
-            bytes.push_back(static_cast<std::uint8_t>(map.get(column, row)));
+    bytes.reserve(static_cast<std::size_t>(window.width) * static_cast<std::size_t>(window.height));
+    for (int row = window.row; row < window.row + window.height; ++row) {
+        for (int column = window.column; column < window.column + window.width; ++column) {
+            const std::int32_t value = map.get(column, row);
+            if (value < 0 || value > 255) throw Error(cellNotAByteText({column, row, value}));
+            bytes.push_back(static_cast<std::uint8_t>(value));
         }
     }
     return bytes;

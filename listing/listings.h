@@ -37,6 +37,21 @@ std::string tileListing(const Bitmap& sheet, const ListingStyle& style = {});
 // editor's text; in C framed as the array "level" unless labelled.
 std::string levelListing(const CellMap& map, const ListingStyle& style = {});
 
+// A part of the level: width x height cells from (column, row), inside the level.
+struct CellWindow {
+    int column = 0;
+    int row = 0;
+    int width = levelColumns;
+    int height = levelRows;
+    bool operator==(const CellWindow&) const = default;
+};
+inline constexpr CellWindow wholeLevel{};
+
+// The listing of the window's cells alone, row by row as the level listing
+// writes them (a comment a row, lines of sixteen numbers); the whole level's
+// listing for wholeLevel.
+std::string levelListing(const CellMap& map, const ListingStyle& style, const CellWindow& window);
+
 // Text whose lines end in "\n" with each "\n" replaced by eol.
 std::string withLineEnds(const std::string& text, std::string_view eol);
 
@@ -58,5 +73,7 @@ std::string cellNotAByteText(const CellValue& cell);
 // The level listing's bytes: the cells row by row. Raises the text of the
 // first cell outside 0..255.
 std::vector<std::uint8_t> levelBytes(const CellMap& map);
+// The window's cells row by row; raises for a cell of it outside 0..255.
+std::vector<std::uint8_t> levelBytes(const CellMap& map, const CellWindow& window);
 
 }  // namespace tuilage

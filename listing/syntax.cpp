@@ -185,6 +185,22 @@ std::string commentLine(Syntax syntax, std::string_view text) {
     return line;
 }
 
+std::string commentSafe(std::string_view name) {
+    constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            out += "\\x";
+            out += hex[u >> 4];
+            out += hex[u & 0xFu];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 SymbolFault symbolFault(Syntax syntax, std::string_view name) {
     const SymbolRules& rules = syntaxRow(syntax).symbols;
     if (name.empty() || !takes(rules.first, name[0])) return SymbolFault::notASymbol;

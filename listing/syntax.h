@@ -295,6 +295,10 @@ std::string syntaxChoices(std::span<const Syntax> among = allSyntaxes);
 std::string_view commentPrefix(Syntax syntax);
 // The comment prefix, text and "\n".
 std::string commentLine(Syntax syntax, std::string_view text);
+// A name as a comment can hold it: a line break or another control character
+// would end the comment and let the name write assembler lines, so each is
+// written as \xHH.
+std::string commentSafe(std::string_view name);
 
 // Why a name cannot label data in a syntax: its characters or a reserved
 // word (a register, a mnemonic, a keyword); a start the language keeps for

@@ -63,6 +63,11 @@ inline constexpr std::string_view tileListingHeader =
     "From %s by tuilage-asm tiles: 256 tiles of 8 bytes, a pixel row a byte, leftmost pixel in bit 7";
 inline constexpr std::string_view levelListingHeader =
     "From %s by tuilage-asm level: the 64 x 32 cells row by row, a byte each";
+inline constexpr std::string_view windowListingHeader =
+    "From %s by tuilage-asm level --window: the %s x %s cells from (%s, %s) row by row, a byte each";
+inline constexpr std::string_view roomListingHeader =
+    "From %s by tuilage-asm level --rooms: its cells row by row, a byte each";
+inline constexpr std::string_view roomSource = "%s, room %s: %s x %s cells from (%s, %s)";
 inline constexpr std::string_view rleListingFrame =
     "From %s by tuilage-asm level -f rle: the cells row by row, run-length compressed";
 inline constexpr std::string_view builtInSheet = "the built-in sheet";
@@ -78,5 +83,14 @@ inline constexpr std::string_view tooManyTableLevels =
 inline constexpr std::string_view tableLevelSource = "from %s";
 inline constexpr std::string_view tableCountSuffix = "_count";
 inline constexpr std::string_view cHeaderComment = "The declarations of %s, written with it by tuilage-asm";
+
+inline constexpr std::string_view unnamedMap = "a map";
+inline constexpr std::string_view entityListingHeader =
+    "From %s by tuilage-asm objects: the count (%s), then a record of %s each";
+inline constexpr std::string_view tileFlagListingHeader =
+    "From %s by tuilage-asm tileflags: a byte a tile, bit %s";
+inline constexpr std::string_view tooManyEntities = "%s entities; a table counts at most 255";
+inline constexpr std::string_view sameSymbol = "'%s' and '%s' both become the symbol %s";
+inline constexpr std::string_view flagNotSymbol = "flag '%s' makes %s, which is not a symbol %s takes";
 
 }  // namespace tuilage::text

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Reading a JSON map (.tmj, .json) and a .tsj tileset into the parts every
 // map form is reduced to; lines are found only for a message (json_lines).
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "formats/tiled/json_lines.h"
@@ -183,7 +184,7 @@ void mapWarnings(const Source& source, const json& map, MapParts& parts) {
 // Every layer but the one read, in file order: a level file keeps none of
 // them. Their lines are found once for each array of layers that has one.
 void leftBehind(const Source& source, const json& layers, const JsonPath& path, const json* kept, int depth,
-                MapParts& parts) {
+                std::size_t& left, MapParts& parts) {
     if (depth > maxLayerDepth) failAt(source, path, fillText(text::layersTooDeep, {number(maxLayerDepth)}));
     if (!layers.is_array()) return;
     std::optional<std::vector<long>> lines;
@@ -222,11 +223,12 @@ void leftBehind(const Source& source, const json& layers, const JsonPath& path, 
         } else if (type == "group" && !holdsKept) {
             message = fillText(text::leftGroup, {name, parts.layer.name});
         }
-        if (!message.empty()) {
+        // Past the first few, only counted: each array's lines take a reading of the file.
+        if (!message.empty() && ++left <= text::leftNamed) {
             if (!lines) lines = jsonElementLines(source, path);
             parts.warnings.push_back(source.at(i < lines->size() ? (*lines)[i] : 0, message));
         }
-        if (isGroup) leftBehind(source, layer["layers"], path / i / "layers", kept, depth + 1, parts);
+        if (isGroup) leftBehind(source, layer["layers"], path / i / "layers", kept, depth + 1, left, parts);
     }
 }
 
@@ -349,7 +351,13 @@ MapParts readJson(const Source& source, MapReading& reading) {
             source.at(jsonLine(source, search.hiddenGroup / "visible"),
                       fillText(text::hiddenGroup, {parts.layer.name, search.hiddenGroupName})));
     }
-    leftBehind(source, map["layers"], {"layers"}, &layer, 0, parts);
+    std::size_t left = 0;
+    leftBehind(source, map["layers"], {"layers"}, &layer, 0, left, parts);
+    if (left > text::leftNamed) {
+        parts.warnings.push_back(
+            source.at(jsonLine(source, {"layers"}),
+                      fillText(text::leftMore, {number(static_cast<std::int64_t>(left - text::leftNamed))})));
+    }
     return parts;
 }
 
@@ -360,6 +368,180 @@ Tileset readTsj(const Source& source, std::uint32_t firstGid) {
         failAt(source, {"type"}, std::string(text::notATileset));
     return jsonTileset(source, tileset, {}, firstGid,
                        [&](const char* key) { return jsonLine(source, {key}); });
+}
+
+}  // namespace tuilage::tiled
+
+namespace tuilage::tiled {
+
+namespace {
+
+// The properties of an object or tile at path; their lines are left to the
+// caller, since finding one reads the file again.
+std::vector<RawProperty> jsonProperties(const Source& source, const json& owner, const JsonPath& path) {
+    std::vector<RawProperty> properties;
+    const auto found = owner.find("properties");
+    if (found == owner.end()) return properties;
+    if (!found->is_array())
+        failAt(source, path / "properties", fillText(text::missingValue, {"a property", "name"}));
+    for (std::size_t i = 0; i < found->size(); ++i) {
+        const json& property = (*found)[i];
+        const JsonPath at = path / "properties" / i;
+        if (!property.is_object()) failAt(source, at, fillText(text::missingValue, {"a property", "name"}));
+        RawProperty raw;
+        raw.name = jsonString(source, property, at, "name", "a property");
+        raw.type = jsonString(source, property, at, "type", "a property");
+        if (raw.type.empty()) raw.type = "string";
+        const auto value = property.find("value");
+        if (raw.type == "int") {
+            if (value == property.end() || !value->is_number_integer() ||
+                value->get<std::int64_t>() < -(std::int64_t{1} << 40) ||
+                value->get<std::int64_t>() > (std::int64_t{1} << 40))
+                failAt(source, at, fillText(text::notANumber, {"value", "a property"}));
+            raw.whole = value->get<std::int64_t>();
+        } else if (raw.type == "bool") {
+            if (value == property.end() || !value->is_boolean())
+                failAt(source, at, fillText(text::notANumber, {"value", "a property"}));
+            raw.whole = value->get<bool>() ? 1 : 0;
+        }
+        properties.push_back(std::move(raw));
+    }
+    return properties;
+}
+
+double jsonNumber(const Source& source, const json& object, const JsonPath& path, const char* key) {
+    const auto found = object.find(key);
+    if (found == object.end()) return 0;
+    if (!found->is_number()) failAt(source, path / key, fillText(text::notANumber, {key, "an object"}));
+    const double value = found->get<double>();
+    if (!std::isfinite(value)) failAt(source, path / key, fillText(text::notANumber, {key, "an object"}));
+    return value;
+}
+
+bool jsonFlag(const json& object, const char* key) {
+    const auto found = object.find(key);
+    return found != object.end() && *found == true;
+}
+
+const json* findObjectLayer(const Source& source, const json& layers, const JsonPath& path, int depth,
+                            const std::optional<std::string>& wanted, JsonPath& foundPath) {
+    if (depth > maxLayerDepth) failAt(source, path, fillText(text::layersTooDeep, {number(maxLayerDepth)}));
+    if (!layers.is_array()) return nullptr;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        const json& layer = layers[i];
+        if (!layer.is_object()) continue;
+        const JsonPath layerPath = path / i;
+        const std::string type = jsonString(source, layer, layerPath, "type", "a layer");
+        const auto name = layer.find("name");
+        const bool named = !wanted || (name != layer.end() && *name == *wanted);
+        if (type == "objectgroup" && named) {
+            foundPath = layerPath;
+            return &layer;
+        }
+        if (type == "group" && layer.contains("layers")) {
+            if (const json* found = findObjectLayer(source, layer["layers"], layerPath / "layers", depth + 1,
+                                                    wanted, foundPath))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ObjectParts readJsonObjects(const Source& source, const std::optional<std::string>& layerName) {
+    const json map = parseJson(source);
+    if (!map.is_object() || (map.contains("type") && map["type"] != "map"))
+        failAt(source, {}, std::string(text::notAMap));
+    ObjectParts parts;
+    parts.cellWidth = static_cast<int>(jsonWhole(source, map, {}, "tilewidth", "the map", 1, maxMapSide, 8));
+    parts.cellHeight =
+        static_cast<int>(jsonWhole(source, map, {}, "tileheight", "the map", 1, maxMapSide, 8));
+    JsonPath layerPath;
+    const json* layer = map.contains("layers")
+                            ? findObjectLayer(source, map["layers"], {"layers"}, 0, layerName, layerPath)
+                            : nullptr;
+    if (layer == nullptr) {
+        failAt(
+            source, {},
+            layerName ? fillText(text::noObjectLayerNamed, {*layerName}) : std::string(text::noObjectLayer));
+    }
+    parts.layerName = jsonString(source, *layer, layerPath, "name", "a layer");
+    parts.layerLine = jsonLine(source, layerPath);
+    const auto objects = layer->find("objects");
+    if (objects == layer->end()) return parts;
+    const JsonPath objectsPath = layerPath / "objects";
+    if (!objects->is_array())
+        failAt(source, objectsPath, fillText(text::missingValue, {"a layer", "objects"}));
+    if (objects->size() > maxEntities) {
+        failAt(source, layerPath,
+               fillText(text::tooManyObjects,
+                        {parts.layerName, number(static_cast<std::int64_t>(objects->size())),
+                         number(maxEntities)}));
+    }
+    const std::vector<long> lines = jsonElementLines(source, objectsPath);
+    for (std::size_t i = 0; i < objects->size(); ++i) {
+        const json& object = (*objects)[i];
+        const JsonPath path = objectsPath / i;
+        if (!object.is_object()) failAt(source, path, fillText(text::missingValue, {"an object", "id"}));
+        RawObject raw;
+        raw.line = i < lines.size() ? lines[i] : 0;
+        raw.id = jsonWhole(source, object, path, "id", "an object", 0, maxGid, 0);
+        raw.type = jsonString(source, object, path, "type", "an object");
+        if (raw.type.empty()) raw.type = jsonString(source, object, path, "class", "an object");
+        raw.x = jsonNumber(source, object, path, "x");
+        raw.y = jsonNumber(source, object, path, "y");
+        if (object.contains("height")) raw.height = jsonNumber(source, object, path, "height");
+        raw.shape = object.contains("gid")        ? "tile"
+                    : jsonFlag(object, "point")   ? "point"
+                    : jsonFlag(object, "ellipse") ? "an ellipse"
+                    : object.contains("polygon")  ? "a polygon"
+                    : object.contains("polyline") ? "a polyline"
+                    : object.contains("text")     ? "a text"
+                    : object.contains("template") ? "a template instance"
+                                                  : "rectangle";
+        raw.properties = jsonProperties(source, object, path);
+        for (RawProperty& property : raw.properties) property.line = raw.line;
+        parts.objects.push_back(std::move(raw));
+    }
+    return parts;
+}
+
+TilesetTiles readJsonTiles(const Source& source) {
+    const json root = parseJson(source);
+    if (!root.is_object()) failAt(source, {}, std::string(text::notATileset));
+    TilesetTiles tiles;
+    const json* tileset = &root;
+    JsonPath path;
+    if (root.contains("layers") || (root.contains("type") && root["type"] == "map")) {
+        const auto sets = root.find("tilesets");
+        if (sets == root.end() || !sets->is_array() || sets->empty() || !(*sets)[0].is_object())
+            failAt(source, {}, std::string(text::noTilesetInMap));
+        tileset = &(*sets)[0];
+        path = JsonPath{"tilesets"} / std::size_t{0};
+        if (tileset->contains("source")) {
+            tiles.externalSource = jsonString(source, *tileset, path, "source", "a tileset");
+            tiles.sourceLine = jsonLine(source, path / "source");
+            return tiles;
+        }
+    } else if (root.contains("type") && root["type"] != "tileset") {
+        failAt(source, {"type"}, std::string(text::notATileset));
+    }
+    const auto list = tileset->find("tiles");
+    if (list == tileset->end()) return tiles;
+    if (!list->is_array())
+        failAt(source, path / "tiles", fillText(text::missingValue, {"a tileset", "tiles"}));
+    const std::vector<long> lines = jsonElementLines(source, path / "tiles");
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const json& tile = (*list)[i];
+        const JsonPath at = path / "tiles" / i;
+        if (!tile.is_object()) failAt(source, at, fillText(text::missingValue, {"a tile", "id"}));
+        TileProperties read{jsonWhole(source, tile, at, "id", "a tile", 0, maxGid),
+                            jsonProperties(source, tile, at)};
+        for (RawProperty& property : read.properties) property.line = i < lines.size() ? lines[i] : 0;
+        tiles.tiles.push_back(std::move(read));
+    }
+    return tiles;
 }
 
 }  // namespace tuilage::tiled

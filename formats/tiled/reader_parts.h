@@ -14,6 +14,7 @@
 
 #include "formats/tiled/layer_data.h"
 #include "formats/tiled/tiled_map.h"
+#include "formats/tiled/tiled_objects.h"
 #include "formats/tiled/tiled_texts.h"
 
 namespace tuilage::tiled {
@@ -135,6 +136,53 @@ std::span<const std::uint8_t> withoutByteOrderMark(std::span<const std::uint8_t>
 
 bool isJsonName(std::string_view path);
 bool looksLikeJson(std::span<const std::uint8_t> bytes);
+
+// A property of an object or a tile as the file gives it.
+struct RawProperty {
+    std::string name;
+    std::string type;                   // as Tiled writes it: "int", "bool", "float", ...; "string" when none
+    std::optional<std::int64_t> whole;  // an int's value, a bool's 0 or 1; none for any other
+    long line = 0;
+};
+
+// One object of an object layer as the file gives it.
+struct RawObject {
+    std::int64_t id = 0;
+    long line = 0;
+    std::string type;  // its type, or the class newer Tiled writes
+    double x = 0;
+    double y = 0;
+    std::optional<double> height;
+    std::string shape;  // "point", "rectangle", "tile", or another shape's name
+    std::vector<RawProperty> properties;
+};
+
+struct ObjectParts {
+    int cellWidth = 8;  // the map's cell size in pixels
+    int cellHeight = 8;
+    std::string layerName;
+    long layerLine = 0;
+    std::vector<RawObject> objects;
+};
+
+// The object layer named, or the first one, of a map.
+ObjectParts readTmxObjects(const Source& source, const std::optional<std::string>& layerName);
+ObjectParts readJsonObjects(const Source& source, const std::optional<std::string>& layerName);
+
+struct TileProperties {
+    std::int64_t id = 0;
+    std::vector<RawProperty> properties;
+};
+
+// The tiles of a tileset file, or of a map's first tileset; a map whose
+// first tileset is a file of its own names it in externalSource instead.
+struct TilesetTiles {
+    std::vector<TileProperties> tiles;
+    std::optional<std::string> externalSource;
+    long sourceLine = 0;
+};
+TilesetTiles readTmxTiles(const Source& source);
+TilesetTiles readJsonTiles(const Source& source);
 
 // The readers of each form, reduced to the same parts.
 MapParts readTmx(const Source& source, MapReading& reading);

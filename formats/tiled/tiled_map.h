@@ -29,6 +29,10 @@ struct TmxNames {
     std::string layerName;    // the level's name, shown as the layer's
     std::string tilesetName;  // the sheet's name
     std::string imageSource;  // the tileset image, relative to the map's folder
+    // A tileset file of the sheet's, relative to the map's folder: the map
+    // names it instead of a tileset of its own, so what Tiled keeps in it
+    // (tile properties) stays. Empty: none.
+    std::string externalTileset;
 };
 
 // The map of 64 x 32 cells of 8 x 8 pixels whose one CSV layer holds the

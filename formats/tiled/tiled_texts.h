@@ -3,6 +3,7 @@
 // compiler style; each "%s" is filled in order by fillText.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "platform/fill_text.h"
@@ -96,8 +97,38 @@ inline constexpr std::string_view leftObjectLayer =
     "(tuilage-asm objects writes them as a table)";
 inline constexpr std::string_view leftImageLayer =
     "image layer '%s' is left behind: a level file keeps no image";
+inline constexpr std::string_view leftMore = "%s more layers are left behind";
+inline constexpr std::size_t leftNamed = 20;  // layers named one by one; the rest counted
 inline constexpr std::string_view leftGroup =
     "group '%s' is left behind: a level file keeps one tile layer, '%s'";
+
+// Reading an object layer as a table of entities.
+inline constexpr std::string_view noObjectLayer = "the map has no object layer";
+inline constexpr std::string_view noObjectLayerNamed = "'%s' is not the name of an object layer of the map";
+inline constexpr std::string_view csvNoObjects = "a CSV export holds one tile layer and no objects";
+inline constexpr std::string_view notANumber = "%s of %s is not a number";
+inline constexpr std::string_view objectAt = "object %s: %s";
+inline constexpr std::string_view tooManyObjects =
+    "object layer '%s' holds %s objects; a table counts at most %s";
+inline constexpr std::string_view objectOutside =
+    "at (%s, %s) pixels, cell (%s, %s), outside the level's 64 x 32 cells";
+inline constexpr std::string_view objectOffCell =
+    "at (%s, %s) pixels, not on a cell of %s x %s; rounded down to cell (%s, %s)";
+inline constexpr std::string_view objectShape =
+    "%s, not a point, rectangle or tile; placed by its x and y as a rectangle is";
+inline constexpr std::string_view objectNoType = "no type (class); its kind is 0";
+inline constexpr std::string_view objectNoField = "no property '%s' (or give --default %s=VALUE)";
+inline constexpr std::string_view fieldNotWhole = "property '%s' is of type %s, not int or bool";
+inline constexpr std::string_view fieldRange = "property '%s' is %s, outside a %s (%s to %s)";
+inline constexpr std::string_view fieldByte = "byte";
+inline constexpr std::string_view fieldWord = "word";
+
+// Reading a tileset's tile properties as flags.
+inline constexpr std::string_view noTilesetInMap = "the map has no tileset";
+inline constexpr std::string_view flagNotBool = "tile %s: property '%s' is of type %s, not bool";
+inline constexpr std::string_view flagPastSheet =
+    "tile %s has flag '%s' set but lies past the sheet's 256 tiles; left out";
+inline constexpr std::string_view nestedTileset = "tileset '%s' is not a tileset file";
 
 // Reading Tiled's CSV export of one tile layer.
 inline constexpr std::string_view csvNoRows = "no rows of tile numbers; not a CSV export of a tile layer";

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Reading a TMX map (and a .tsx tileset) into the parts every map form is
 // reduced to: its size, its tilesets and one tile layer's global ids.
+#include <charconv>
+#include <cmath>
 #include <pugixml.hpp>
 
 #include "formats/tiled/reader_parts.h"
@@ -144,7 +146,7 @@ bool holds(const pugi::xml_node& group, const pugi::xml_node& layer) {
 
 // Every layer but the one read, in file order: a level file keeps none of them.
 void leftBehind(const Source& source, const pugi::xml_node& parent, const pugi::xml_node& kept, int depth,
-                MapParts& parts) {
+                std::size_t& left, MapParts& parts) {
     if (depth > maxLayerDepth)
         source.fail(parent.offset_debug(), fillText(text::layersTooDeep, {number(maxLayerDepth)}));
     for (const pugi::xml_node child : parent.children()) {
@@ -165,9 +167,9 @@ void leftBehind(const Source& source, const pugi::xml_node& parent, const pugi::
         } else {
             continue;
         }
-        if (!message.empty())
+        if (!message.empty() && ++left <= text::leftNamed)
             parts.warnings.push_back(source.at(source.lineAt(child.offset_debug()), message));
-        if (kind == "group") leftBehind(source, child, kept, depth + 1, parts);
+        if (kind == "group") leftBehind(source, child, kept, depth + 1, left, parts);
     }
 }
 
@@ -263,7 +265,12 @@ MapParts readTmx(const Source& source, MapReading& reading) {
                           : fillText(text::hiddenGroup,
                                      {parts.layer.name, search.hiddenGroup.attribute("name").value()})));
     }
-    leftBehind(source, map, layer, 0, parts);
+    std::size_t left = 0;
+    leftBehind(source, map, layer, 0, left, parts);
+    if (left > text::leftNamed) {
+        parts.warnings.push_back(source.at(
+            mapLine, fillText(text::leftMore, {number(static_cast<std::int64_t>(left - text::leftNamed))})));
+    }
     return parts;
 }
 
@@ -273,6 +280,131 @@ Tileset readTsx(const Source& source, std::uint32_t firstGid) {
     if (std::string_view(root.name()) != "tileset")
         source.fail(root.offset_debug(), std::string(text::notATileset));
     return xmlTileset(source, root, firstGid);
+}
+
+}  // namespace tuilage::tiled
+
+namespace tuilage::tiled {
+
+namespace {
+
+std::optional<std::int64_t> signedWhole(std::string_view text) {
+    const bool negative = text.starts_with('-');
+    const auto magnitude = parseWhole(negative ? text.substr(1) : text, 0, std::int64_t{1} << 40);
+    if (!magnitude) return std::nullopt;
+    return negative ? -*magnitude : *magnitude;
+}
+
+std::vector<RawProperty> xmlProperties(const Source& source, const pugi::xml_node& owner) {
+    std::vector<RawProperty> properties;
+    for (const pugi::xml_node property : owner.child("properties").children("property")) {
+        RawProperty raw;
+        raw.name = property.attribute("name").value();
+        raw.type = property.attribute("type") ? property.attribute("type").value() : "string";
+        raw.line = source.lineAt(property.offset_debug());
+        const std::string_view value = property.attribute("value").value();
+        if (raw.type == "int") {
+            raw.whole = signedWhole(value);
+            if (!raw.whole) source.failAtLine(raw.line, fillText(text::notANumber, {"value", "<property>"}));
+        } else if (raw.type == "bool") {
+            if (value != "true" && value != "false")
+                source.failAtLine(raw.line, fillText(text::notANumber, {"value", "<property>"}));
+            raw.whole = value == "true" ? 1 : 0;
+        }
+        properties.push_back(std::move(raw));
+    }
+    return properties;
+}
+
+double xmlNumber(const Source& source, const pugi::xml_node& node, const char* attribute) {
+    const pugi::xml_attribute value = node.attribute(attribute);
+    if (!value) return 0;
+    const std::string_view text = value.value();
+    double number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(number))
+        source.fail(node.offset_debug(), fillText(text::notANumber, {attribute, tagName(node)}));
+    return number;
+}
+
+pugi::xml_node findObjectLayer(const Source& source, const pugi::xml_node& parent, int depth,
+                               const std::optional<std::string>& wanted) {
+    if (depth > maxLayerDepth)
+        source.fail(parent.offset_debug(), fillText(text::layersTooDeep, {number(maxLayerDepth)}));
+    for (const pugi::xml_node child : parent.children()) {
+        const std::string_view name = child.name();
+        if (name == "objectgroup" && (!wanted || *wanted == child.attribute("name").value())) return child;
+        if (name == "group") {
+            if (const pugi::xml_node found = findObjectLayer(source, child, depth + 1, wanted)) return found;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+ObjectParts readTmxObjects(const Source& source, const std::optional<std::string>& layerName) {
+    const pugi::xml_document document = parseXml(source);
+    const pugi::xml_node map = document.document_element();
+    if (std::string_view(map.name()) != "map") source.fail(map.offset_debug(), std::string(text::notAMap));
+    ObjectParts parts;
+    parts.cellWidth = static_cast<int>(xmlWhole(source, map, "tilewidth", 1, maxMapSide, 8));
+    parts.cellHeight = static_cast<int>(xmlWhole(source, map, "tileheight", 1, maxMapSide, 8));
+    const pugi::xml_node layer = findObjectLayer(source, map, 0, layerName);
+    if (!layer) {
+        source.fail(map.offset_debug(), layerName ? fillText(text::noObjectLayerNamed, {*layerName})
+                                                  : std::string(text::noObjectLayer));
+    }
+    parts.layerName = layer.attribute("name").value();
+    parts.layerLine = source.lineAt(layer.offset_debug());
+    const auto count = std::distance(layer.children("object").begin(), layer.children("object").end());
+    if (count > static_cast<std::ptrdiff_t>(maxEntities)) {
+        source.failAtLine(parts.layerLine, fillText(text::tooManyObjects,
+                                                    {parts.layerName, number(count), number(maxEntities)}));
+    }
+    for (const pugi::xml_node object : layer.children("object")) {
+        RawObject raw;
+        raw.line = source.lineAt(object.offset_debug());
+        raw.id = xmlWhole(source, object, "id", 0, maxGid, 0);
+        raw.type =
+            object.attribute("type") ? object.attribute("type").value() : object.attribute("class").value();
+        raw.x = xmlNumber(source, object, "x");
+        raw.y = xmlNumber(source, object, "y");
+        if (object.attribute("height")) raw.height = xmlNumber(source, object, "height");
+        raw.shape = object.attribute("gid")        ? "tile"
+                    : object.child("point")        ? "point"
+                    : object.child("ellipse")      ? "an ellipse"
+                    : object.child("polygon")      ? "a polygon"
+                    : object.child("polyline")     ? "a polyline"
+                    : object.child("text")         ? "a text"
+                    : object.attribute("template") ? "a template instance"
+                                                   : "rectangle";
+        raw.properties = xmlProperties(source, object);
+        parts.objects.push_back(std::move(raw));
+    }
+    return parts;
+}
+
+TilesetTiles readTmxTiles(const Source& source) {
+    const pugi::xml_document document = parseXml(source);
+    pugi::xml_node tileset = document.document_element();
+    TilesetTiles tiles;
+    if (std::string_view(tileset.name()) == "map") {
+        tileset = tileset.child("tileset");
+        if (!tileset)
+            source.fail(document.document_element().offset_debug(), std::string(text::noTilesetInMap));
+        if (const pugi::xml_attribute external = tileset.attribute("source")) {
+            tiles.externalSource = external.value();
+            tiles.sourceLine = source.lineAt(tileset.offset_debug());
+            return tiles;
+        }
+    } else if (std::string_view(tileset.name()) != "tileset") {
+        source.fail(tileset.offset_debug(), std::string(text::notATileset));
+    }
+    for (const pugi::xml_node tile : tileset.children("tile")) {
+        tiles.tiles.push_back({xmlWhole(source, tile, "id", 0, maxGid), xmlProperties(source, tile)});
+    }
+    return tiles;
 }
 
 }  // namespace tuilage::tiled

@@ -100,12 +100,18 @@ std::string writeTmx(const CellMap& map, const TmxNames& names) {
            std::to_string(levelColumns) + "\" height=\"" + std::to_string(levelRows) + "\" tilewidth=\"" +
            std::to_string(tileSize) + "\" tileheight=\"" + std::to_string(tileSize) +
            "\" infinite=\"0\" nextlayerid=\"2\" nextobjectid=\"1\">\n";
-    out += " <tileset firstgid=\"1\" name=\"" + shownName(names.tilesetName) + "\" tilewidth=\"" +
-           std::to_string(tileSize) + "\" tileheight=\"" + std::to_string(tileSize) + "\" tilecount=\"" +
-           std::to_string(tilesetTiles) + "\" columns=\"" + std::to_string(sheetTiles) + "\">\n";
-    out += "  <image source=\"" + *image + "\" width=\"" + std::to_string(tilesetPixels) + "\" height=\"" +
-           std::to_string(tilesetPixels) + "\"/>\n";
-    out += " </tileset>\n";
+    if (!names.externalTileset.empty()) {
+        const std::optional<std::string> source = xmlAttribute(names.externalTileset);
+        if (!source) throw Error(fillText(text::unwritableName, {names.externalTileset}));
+        out += " <tileset firstgid=\"1\" source=\"" + *source + "\"/>\n";
+    } else {
+        out += " <tileset firstgid=\"1\" name=\"" + shownName(names.tilesetName) + "\" tilewidth=\"" +
+               std::to_string(tileSize) + "\" tileheight=\"" + std::to_string(tileSize) + "\" tilecount=\"" +
+               std::to_string(tilesetTiles) + "\" columns=\"" + std::to_string(sheetTiles) + "\">\n";
+        out += "  <image source=\"" + *image + "\" width=\"" + std::to_string(tilesetPixels) +
+               "\" height=\"" + std::to_string(tilesetPixels) + "\"/>\n";
+        out += " </tileset>\n";
+    }
     out += " <layer id=\"1\" name=\"" + shownName(names.layerName) + "\" width=\"" +
            std::to_string(levelColumns) + "\" height=\"" + std::to_string(levelRows) + "\">\n";
     out += "  <data encoding=\"csv\">\n";

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -67,6 +68,20 @@ inline void expectRefusals(const std::vector<Refusal>& refusals, const std::vect
             EXPECT_FALSE(std::filesystem::exists(output)) << refusal.what << ": " << output;
         }
     }
+}
+
+// tuilage-asm run where it must succeed without a word on standard error.
+inline RunResult checkedAsm(const std::vector<std::string>& args) {
+    const RunResult r = runAsm(args);
+    EXPECT_EQ(r.exitCode, 0) << r;
+    EXPECT_EQ(r.err, "") << "nothing on standard error";
+    return r;
+}
+
+// The little-endian word at byte at, as a Z80 reads a table's entry.
+inline std::uint16_t wordAt(const std::string& bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                                      static_cast<unsigned char>(bytes[at + 1]) << 8);
 }
 
 }  // namespace tuilage::test

@@ -44,18 +44,6 @@ Bytes makeLevel(std::size_t k, bool noisy) {
     return cells;
 }
 
-RunResult checkedAsm(const std::vector<std::string>& args) {
-    const RunResult r = runAsm(args);
-    EXPECT_EQ(r.exitCode, 0) << r;
-    EXPECT_EQ(r.err, "");
-    return r;
-}
-
-std::uint16_t wordAt(const std::string& bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                      static_cast<unsigned char>(bytes[at + 1]) << 8);
-}
-
 struct TableCase {
     std::string name;
     std::size_t count;

@@ -38,13 +38,6 @@ void writeLevel(const std::string& path, const Bytes& cells) {
     writeBytes(path, levelFileText(map));
 }
 
-RunResult checkedAsm(const std::vector<std::string>& args) {
-    const RunResult r = runAsm(args);
-    EXPECT_EQ(r.exitCode, 0) << r;
-    EXPECT_EQ(r.err, "") << "nothing on standard error by default";
-    return r;
-}
-
 // The symbols of an object file and their addresses, from nm.
 std::map<std::string, unsigned> symbols(const std::string& object) {
     const RunResult nm = runProgram({"z80-unknown-coff-nm", object});

@@ -58,13 +58,6 @@ Bitmap readPng(const std::string& path) {
     return decodePng(bytes);
 }
 
-RunResult checkedAsm(const std::vector<std::string>& args) {
-    const RunResult r = runAsm(args);
-    EXPECT_EQ(r.exitCode, 0) << r;
-    EXPECT_EQ(r.err, "");
-    return r;
-}
-
 // A sheet whose tile k shows k in its top row and a mark below (tile 0
 // blank): no two tiles alike.
 Rgb distinctTilesPixel(int x, int y) {
