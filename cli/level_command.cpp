@@ -28,8 +28,9 @@ constexpr Option roomsOption{"--rooms", "WxH",
                              "levels writes one: NAME_0, NAME_1, ..., NAME_count; needs --label\n"
                              "NAME; -f text or rle"};
 
-constexpr Option options[] = {outOption,    checkOption,  crlfOption,   syntaxOption, labelOption, formatOption,
-                              strictOption, statsOption, headerOption, windowOption, roomsOption};
+constexpr Option options[] = {outOption,    checkOption,  crlfOption,   syntaxOption,
+                              labelOption,  formatOption, strictOption, statsOption,
+                              headerOption, windowOption, roomsOption};
 
 // A whole number of the option's value, within lo..hi.
 int wholeIn(const std::string& text, int lo, int hi, const std::string& what) {
@@ -57,8 +58,9 @@ CellWindow windowOf(const std::string& given) {
     const std::string wrong = fillText(text::badWindow, {given});
     const std::vector<std::string> parts = splitAt(given, ',');
     if (parts.size() != 4) throw UsageError{wrong};
-    CellWindow window{wholeIn(parts[0], 0, levelColumns - 1, wrong), wholeIn(parts[1], 0, levelRows - 1, wrong),
-                      wholeIn(parts[2], 1, levelColumns, wrong), wholeIn(parts[3], 1, levelRows, wrong)};
+    CellWindow window{wholeIn(parts[0], 0, levelColumns - 1, wrong),
+                      wholeIn(parts[1], 0, levelRows - 1, wrong), wholeIn(parts[2], 1, levelColumns, wrong),
+                      wholeIn(parts[3], 1, levelRows, wrong)};
     if (window.column + window.width > levelColumns || window.row + window.height > levelRows)
         throw UsageError{fillText(text::windowOutside, {given})};
     return window;
@@ -74,7 +76,8 @@ std::vector<CellWindow> roomsOf(const std::string& given) {
     if (levelColumns % width != 0 || levelRows % height != 0) throw UsageError{wrong};
     std::vector<CellWindow> rooms;
     for (int row = 0; row < levelRows; row += height) {
-        for (int column = 0; column < levelColumns; column += width) rooms.push_back({column, row, width, height});
+        for (int column = 0; column < levelColumns; column += width)
+            rooms.push_back({column, row, width, height});
     }
     return rooms;
 }
@@ -90,7 +93,8 @@ int runRooms(Invocation& invocation, const std::string& path) {
     const LevelForm form = format == "rle" ? LevelForm::runLength : LevelForm::raw;
     const ListingStyle style = listingStyle(invocation, listingSyntaxes);
     headerName(invocation, style.syntax, style.label);
-    for (const std::string& label : {tableLevelLabel(style.label, rooms.size() - 1), tableCountLabel(style.label)})
+    for (const std::string& label :
+         {tableLevelLabel(style.label, rooms.size() - 1), tableCountLabel(style.label)})
         requireSymbol(style.syntax, label, text::roomLabelNotASymbol);
     CellMap map;
     forEachCell(readLevelText(invocation, path), path,
@@ -100,9 +104,9 @@ int runRooms(Invocation& invocation, const std::string& path) {
     for (std::size_t i = 0; i < rooms.size(); ++i) {
         const CellWindow& room = rooms[i];
         const std::size_t size = static_cast<std::size_t>(room.width) * static_cast<std::size_t>(room.height);
-        levels.push_back({fillText(text::roomSource, {inputName(path), std::to_string(i), std::to_string(room.width),
-                                                      std::to_string(room.height), std::to_string(room.column),
-                                                      std::to_string(room.row)}),
+        levels.push_back({fillText(text::roomSource, {inputName(path), std::to_string(i),
+                                                      std::to_string(room.width), std::to_string(room.height),
+                                                      std::to_string(room.column), std::to_string(room.row)}),
                           tableLevelData(map, form, room), static_cast<std::size_t>(room.width), size});
     }
     CHeader header;
@@ -140,7 +144,8 @@ int run(Invocation& invocation) {
     checkLevelBytes(invocation, map, path, format != OutputFormat::text || syntaxRow(style.syntax).bytesOnly);
     if (format == OutputFormat::text) {
         CHeader header;
-        header.addBytes(cName, static_cast<std::size_t>(window.width) * static_cast<std::size_t>(window.height));
+        header.addBytes(cName,
+                        static_cast<std::size_t>(window.width) * static_cast<std::size_t>(window.height));
         return deliverListing(invocation, levelListing(map, style, window), std::move(header));
     }
     const std::vector<std::uint8_t> bytes = levelBytes(map, window);

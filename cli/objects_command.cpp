@@ -22,8 +22,9 @@ constexpr Option fieldsOption{"--fields", "A,B:16,...",
 constexpr Option defaultOption{"--default", "NAME=VALUE",
                                "the value of field NAME for an object that lacks it (else an\n"
                                "error); given once a field"};
-constexpr Option options[] = {outOption,    checkOption, crlfOption,   syntaxOption,  labelOption,
-                              formatOption, layerOption, fieldsOption, defaultOption, strictOption};
+constexpr Option options[] = {outOption,     checkOption,  crlfOption,  syntaxOption,
+                              labelOption,   formatOption, layerOption, fieldsOption,
+                              defaultOption, strictOption, headerOption};
 
 std::vector<tiled::ObjectField> fieldsOf(const Invocation& invocation) {
     std::vector<tiled::ObjectField> fields;
@@ -76,6 +77,10 @@ int run(Invocation& invocation) {
     const std::string stem = path == "-" ? std::string() : std::filesystem::path(path).stem().string();
     // The kinds' symbols are named after the table, or after the map's file when it has no label.
     const std::string prefix = style.label.empty() ? symbolFrom(style.syntax, stem, "objects") : style.label;
+    // C's array is named like its symbols when it has no label; an assembler's table then has no name.
+    const std::string cName =
+        headerName(invocation, style.syntax,
+                   style.label.empty() && !syntaxRow(style.syntax).assembler ? prefix : style.label);
 
     const std::vector<std::uint8_t> bytes = readMapFile(path);
     invocation.noteInput(path);
@@ -93,8 +98,13 @@ int run(Invocation& invocation) {
         return invocation.deliver(std::string_view(reinterpret_cast<const char*>(table.data()), table.size()),
                                   Invocation::Output::binary);
     }
-    return invocation.deliver(
-        withLineEnds(entityListing(records, layout, style, prefix), invocation.lineEnd()));
+    CHeader header;
+    if (invocation.has(headerOption)) {
+        header.addBytes(cName, entityBytes(records, layout).size());
+        for (const TableSymbol& kind : kindSymbols(Syntax::c, cName, entityKinds(records)))
+            header.constants.push_back({kind.name, std::to_string(kind.value)});
+    }
+    return deliverListing(invocation, entityListing(records, layout, style, prefix), std::move(header));
 }
 
 }  // namespace
@@ -106,6 +116,7 @@ const Command objectsCommand{
     "for each object its cell x and y, its kind (its type numbered from 1\n"
     "in name order, 0 for none; symbols NAME_KIND_type) and its --fields",
     "MAP [--layer NAME] [--label NAME] [--fields A,B:16,...] [--default NAME=VALUE] [--syntax SYNTAX] "
+    "[--header FILE.h] "
     "[-f text|bin] [--strict] [-o OUT | --check FILE] [--crlf]",
     options,
     run,

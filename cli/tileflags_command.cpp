@@ -16,8 +16,8 @@ namespace {
 constexpr Option flagsOption{"--flags", "A,B,...",
                              "the tiles' boolean properties A, B, ... as bits 0, 1, ... of\n"
                              "their byte (8 at most); symbols NAME_A = 1, NAME_B = 2, ..."};
-constexpr Option options[] = {outOption,   checkOption,  crlfOption,  syntaxOption,
-                              labelOption, formatOption, flagsOption, strictOption};
+constexpr Option options[] = {outOption,    checkOption, crlfOption,   syntaxOption, labelOption,
+                              formatOption, flagsOption, strictOption, headerOption};
 
 std::vector<std::string> flagsOf(const Invocation& invocation) {
     const std::optional<std::string> given = invocation.value(flagsOption);
@@ -48,6 +48,7 @@ int run(Invocation& invocation) {
     style.source = inputName(path);
     if (format == OutputFormat::text)
         flagSymbols(style.syntax, style.label, flags);  // refused before reading
+    const std::string cName = headerName(invocation, style.syntax, style.label);
 
     const std::vector<std::uint8_t> bytes = readMapFile(path);
     invocation.noteInput(path);
@@ -60,8 +61,14 @@ int run(Invocation& invocation) {
             std::string_view(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size()),
             Invocation::Output::binary);
     }
-    return invocation.deliver(
-        withLineEnds(tileFlagListing(read.bytes, flags, style, style.label), invocation.lineEnd()));
+    CHeader header;
+    if (invocation.has(headerOption)) {
+        header.addBytes(cName, read.bytes.size());
+        for (const TableSymbol& flag : flagSymbols(Syntax::c, cName, flags))
+            header.constants.push_back({flag.name, std::to_string(flag.value)});
+    }
+    return deliverListing(invocation, tileFlagListing(read.bytes, flags, style, style.label),
+                          std::move(header));
 }
 
 }  // namespace
@@ -71,7 +78,8 @@ const Command tileflagsCommand{
     "the flags of the 256 tiles of the Tiled tileset TILESET (.tsx, .tsj,\n"
     ".json, or a map: its first tileset): a byte a tile, bit k set when\n"
     "the tile's boolean property named k-th in --flags is true",
-    "TILESET --flags A,B,... --label NAME [--syntax SYNTAX] [-f text|bin] [--strict] [-o OUT | --check FILE] "
+    "TILESET --flags A,B,... --label NAME [--syntax SYNTAX] [--header FILE.h] [-f text|bin] [--strict] [-o "
+    "OUT | --check FILE] "
     "[--crlf]",
     options,
     run,

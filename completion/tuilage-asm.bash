@@ -59,6 +59,10 @@ _tuilage_asm() {
             _filedir png
             return
             ;;
+        --tileset)
+            _filedir '@(tsx|tsj|json)'
+            return
+            ;;
         -o)
             case $command in
                 render | untiles | sheet) _filedir png ;;
@@ -72,7 +76,7 @@ _tuilage_asm() {
             _filedir
             return
             ;;
-        --label | --from-label | --layer)
+        --label | --from-label | --layer | --fields | --default | --flags | --window | --rooms)
             return
             ;;
     esac
@@ -87,6 +91,8 @@ _tuilage_asm() {
         tiles) _filedir '@(bmp|ico|emf|wmf|png)' ;;
         unrender) _filedir '@(bmp|ico|png)' ;;
         fromtmx) _filedir '@(tmx|tmj|json|csv)' ;;
+        objects) _filedir '@(tmx|tmj|json)' ;;
+        tileflags) _filedir '@(tsx|tsj|tmx|tmj|json)' ;;
         untiles | unlevel) _filedir '@(s|asm|inc|z80)' ;;
     esac
 } &&

@@ -17,8 +17,9 @@ namespace {
 void appendRawLevel(std::string& out, const ListingStyle& style, std::span<const std::uint8_t> bytes,
                     std::size_t rowBytes) {
     // A room is no whole level: C's comment says what part of one it is.
-    const std::string header = bytes.size() == listingBytes ? fillText(text::levelListingHeader, {style.source})
-                                                            : fillText(text::roomListingHeader, {style.source});
+    const std::string header = bytes.size() == listingBytes
+                                   ? fillText(text::levelListingHeader, {style.source})
+                                   : fillText(text::roomListingHeader, {style.source});
     openData(out, style.syntax, {style.label, "level", bytes.size(), header});
     for (std::size_t at = 0; at < bytes.size(); at += rowBytes) {
         out += commentLine(style.syntax, "line " + std::to_string(at / rowBytes));

@@ -120,6 +120,47 @@ TEST_P(GameTablesAssembled, ListingsHoldTheBinaryTablesAndTheSymbolsTheirValues)
 
 INSTANTIATE_TEST_SUITE_P(Syntaxes, GameTablesAssembled, ::testing::ValuesIn(listingSyntaxes), syntaxTestName);
 
+// C code that includes the header alone gets each table with its size and
+// the kinds' and flags' values; the rooms' table points at each room's array.
+TEST(GameTables, HeadersGiveGccTheTablesAndTheirSymbols) {
+    ASSERT_TRUE(onPath("gcc")) << "gcc not found: install the Debian package gcc";
+    ScratchDir dir;
+    writeBytes(dir / "world.tmx", mapText(true));
+    const std::string level = dataDir + "/../../examples/sample_level.txt";
+    checkedAsm({"objects", dir / "world.tmx", "--syntax", "c", "--label", "things", "--fields", "hp",
+                "--default", "hp=0", "--header", dir / "things.h", "-o", dir / "things.c"});
+    checkedAsm({"tileflags", dir / "world.tmx", "--flags", "solid,ladder,deadly", "--syntax", "c", "--label",
+                "flags", "--header", dir / "flags.h", "-o", dir / "flags.c"});
+    checkedAsm({"level", level, "--rooms", "32x16", "--syntax", "c", "--label", "room", "--header",
+                dir / "room.h", "-o", dir / "room.c"});
+    writeBytes(
+        dir / "main.c",
+        "#include <stdio.h>\n#include \"things.h\"\n#include \"flags.h\"\n#include \"room.h\"\n"
+        "int main(void) {\n"
+        "    const unsigned char symbols[] = {things_KIND_chest, things_KIND_door, things_KIND_spawn,\n"
+        "                                     flags_SOLID, flags_LADDER, flags_DEADLY, room_count};\n"
+        "    unsigned k;\n"
+        "    if (fwrite(symbols, 1, sizeof symbols, stdout) != sizeof symbols) return 1;\n"
+        "    if (fwrite(things, 1, sizeof things, stdout) != sizeof things) return 1;\n"
+        "    if (fwrite(flags, 1, sizeof flags, stdout) != sizeof flags) return 1;\n"
+        "    for (k = 0; k < room_count; ++k) if (fwrite(room[k], 1, 512, stdout) != 512) return 1;\n"
+        "    return room[1] == room_1 ? 0 : 1;\n}\n");
+    const RunResult built =
+        runProgram({"gcc", "-std=c99", "-Wall", "-Wextra", "-Werror", "-pedantic-errors", "-o",
+                    dir / "program", dir / "main.c", dir / "things.c", dir / "flags.c", dir / "room.c"});
+    ASSERT_EQ(built.exitCode, 0) << built;
+    const RunResult run = runProgram({dir / "program"});
+    ASSERT_EQ(run.exitCode, 0) << run;
+    std::string expected("\x01\x02\x03\x01\x02\x04\x04", 7);
+    expected +=
+        checkedAsm({"objects", dir / "world.tmx", "--fields", "hp", "--default", "hp=0", "-f", "bin"}).out;
+    expected +=
+        checkedAsm({"tileflags", dir / "world.tmx", "--flags", "solid,ladder,deadly", "-f", "bin"}).out;
+    for (const std::string window : {"0,0,32,16", "32,0,32,16", "0,16,32,16", "32,16,32,16"})
+        expected += checkedAsm({"level", level, "--window", window, "-f", "bin"}).out;
+    EXPECT_TRUE(run.out == expected);
+}
+
 // Two kinds that one symbol would stand for are refused, not merged.
 TEST(GameTables, KindsThatMeetInOneSymbolAreRefused) {
     ScratchDir dir;

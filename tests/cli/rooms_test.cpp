@@ -183,41 +183,38 @@ TEST(Rooms, RefusalsWriteNothing) {
     ScratchDir dir;
     const TestLevel level = writeTestLevel(dir);
     const std::string out = dir / "out.s";
-    struct Case {
-        std::vector<std::string> args;
-        std::string err;  // the first line of standard error
-    };
-    const Case cases[] = {
-        {{"--window", "33,0,32,24"},
-         "tuilage-asm: --window 33,0,32,24 reaches outside the level: columns 0 to 63, rows 0 to 31"},
-        {{"--window", "0,9,32,24"},
-         "tuilage-asm: --window 0,9,32,24 reaches outside the level: columns 0 to 63, rows 0 to 31"},
-        {{"--window", "0,0,0,24"},
-         "tuilage-asm: --window 0,0,0,24: X,Y,W,H, whole numbers, the window inside the 64 x 32 level"},
-        {{"--window", "0,0,32"},
-         "tuilage-asm: --window 0,0,32: X,Y,W,H, whole numbers, the window inside the 64 x 32 level"},
-        {{"--window", "-1,0,32,24"},
-         "tuilage-asm: --window -1,0,32,24: X,Y,W,H, whole numbers, the window inside the 64 x 32 level"},
-        {{"--rooms", "24x16", "--label", "r"},
-         "tuilage-asm: --rooms 24x16: WxH, W dividing 64 and H dividing 32"},
-        {{"--rooms", "32x0", "--label", "r"},
-         "tuilage-asm: --rooms 32x0: WxH, W dividing 64 and H dividing 32"},
-        {{"--rooms", "32x16"}, "tuilage-asm: --rooms needs --label NAME, the table's label"},
-        {{"--rooms", "32x16", "--label", "r", "-f", "bin"},
-         "tuilage-asm: --rooms writes -f text or -f rle, not bin: its table of addresses needs the "
-         "assembler"},
-        {{"--rooms", "32x16", "--label", "r", "--window", "0,0,1,1"},
-         "tuilage-asm: --rooms and --window do not go together"},
-    };
-    for (const Case& c : cases) {
+    const auto level_ = [&](std::vector<std::string> more) {
         std::vector<std::string> args{"level", level.path, "-o", out};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        SCOPED_TRACE(c.err);
-        const RunResult r = runAsm(args);
-        EXPECT_EQ(r.exitCode, 2) << r;
-        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.err);
-        EXPECT_FALSE(std::filesystem::exists(out));
-    }
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    const std::string badWindow = ": X,Y,W,H, whole numbers, the window inside the 64 x 32 level";
+    const std::string outside = " reaches outside the level: columns 0 to 63, rows 0 to 31";
+    const std::string badRooms = ": WxH, W dividing 64 and H dividing 32";
+    expectRefusals(
+        {
+            {"window past the right", level_({"--window", "33,0,32,24"}), 2,
+             "tuilage-asm: --window 33,0,32,24" + outside},
+            {"window past the bottom", level_({"--window", "0,9,32,24"}), 2,
+             "tuilage-asm: --window 0,9,32,24" + outside},
+            {"window of no width", level_({"--window", "0,0,0,24"}), 2,
+             "tuilage-asm: --window 0,0,0,24" + badWindow},
+            {"three numbers", level_({"--window", "0,0,32"}), 2, "tuilage-asm: --window 0,0,32" + badWindow},
+            {"negative column", level_({"--window", "-1,0,32,24"}), 2,
+             "tuilage-asm: --window -1,0,32,24" + badWindow},
+            {"rooms not dividing", level_({"--rooms", "24x16", "--label", "r"}), 2,
+             "tuilage-asm: --rooms 24x16" + badRooms},
+            {"rooms of no height", level_({"--rooms", "32x0", "--label", "r"}), 2,
+             "tuilage-asm: --rooms 32x0" + badRooms},
+            {"rooms without label", level_({"--rooms", "32x16"}), 2,
+             "tuilage-asm: --rooms needs --label NAME, the table's label"},
+            {"rooms as raw bytes", level_({"--rooms", "32x16", "--label", "r", "-f", "bin"}), 2,
+             "tuilage-asm: --rooms writes -f text or -f rle, not bin: its table of addresses needs the "
+             "assembler"},
+            {"rooms and a window", level_({"--rooms", "32x16", "--label", "r", "--window", "0,0,1,1"}), 2,
+             "tuilage-asm: --rooms and --window do not go together"},
+        },
+        {}, {out});
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ protected:
         ASSERT_EQ(installed.exitCode, 0) << installed;
         const fs::path work = scratch_->path() / "work";
         fs::create_directories(work / "sub");
-        for (const char* name : {"level1.txt", "tiles.png", "OLD.BMP", "map.tmx", "game.asm", "notes.md"})
+        for (const char* name :
+             {"level1.txt", "tiles.png", "tiles.tsx", "OLD.BMP", "map.tmx", "game.asm", "notes.md"})
             writeBytes(work / name, "");
     }
     static void TearDownTestSuite() {
@@ -79,8 +80,8 @@ TEST_F(Completion, IsInstalledWhereBashCompletionLooks) {
 
 TEST_F(Completion, CompletesCommandsOptionsValuesAndFilesByKind) {
     using V = std::vector<std::string>;
-    const V others = {"fromtmx", "level", "levels",  "render",   "sheet",
-                      "tiles",   "tmx",   "unlevel", "unrender", "untiles"};
+    const V others = {"fromtmx",   "level", "levels", "objects", "render",   "sheet",
+                      "tileflags", "tiles", "tmx",    "unlevel", "unrender", "untiles"};
     V commands = others;
     commands.insert(commands.begin() + 1, "help");
     struct Case {
@@ -105,6 +106,10 @@ TEST_F(Completion, CompletesCommandsOptionsValuesAndFilesByKind) {
         {"render level1.txt --sheet ", {"OLD.BMP", "sub", "tiles.png"}},
         {"render level1.txt -o ", {"sub", "tiles.png"}},
         {"fromtmx ", {"map.tmx", "sub"}},
+        {"objects ", {"map.tmx", "sub"}},
+        {"tileflags ", {"map.tmx", "sub", "tiles.tsx"}},
+        {"tmx level1.txt --tileset ", {"sub", "tiles.tsx"}},
+        {"objects map.tmx --fields ", {}},
         {"unlevel ", {"game.asm", "sub"}},
     };
     for (const auto& c : table) EXPECT_EQ(complete(c.words), c.expected) << "tuilage-asm " << c.words;
