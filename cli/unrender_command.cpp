@@ -23,8 +23,8 @@ constexpr Option sheetOutOption{"--sheet-out", "SHEET.png",
                                 "write the pictures' distinct cells as a new sheet, after the\n"
                                 "tiles of --sheet when given, and number the levels' cells by it"};
 constexpr Option folderOption{"-d", "DIR",
-                              "for unrender: write each picture's level as DIR/NAME.txt, NAME the\n"
-                              "picture's file name less its extension; many pictures, one sheet"};
+                              "write each picture's level as DIR/NAME.txt, NAME the picture's\n"
+                              "file name less its extension: many pictures, one sheet"};
 constexpr Option options[] = {outOption, sheetOption, sheetOutOption, folderOption, strictOption};
 
 void refuseSize(const std::string& path, std::uint64_t width, std::uint64_t height) {
@@ -181,13 +181,12 @@ int run(Invocation& invocation) {
 
 // The formats of the table of picture formats that hold pixels.
 const std::string summary = fillText(
-    "the level text file of the 512 x 256 level picture\n"
-    "PICTURE (%s): each cell the first tile that\n"
-    "SHEET (default: built-in sheet) draws the same, or with --sheet-out\n"
-    "the tile of a new sheet of the picture's distinct cells, after the\n"
-    "tiles of SHEET; with -d, many pictures, a level each; only pure\n"
-    "black pixels are read as black, but for a cell of a sheet's tile in\n"
-    "its colours",
+    "the level text files of the 512 x 256 level pictures PICTURE...\n"
+    "(%s): each cell the first tile that SHEET (default:\n"
+    "built-in sheet) draws the same, or with --sheet-out numbered by a\n"
+    "new sheet, SHEET's tiles and then the pictures' other distinct cells;\n"
+    "one picture to -o, many to -d. Only pure black pixels are read as\n"
+    "black, save in a cell that is a sheet's tile in its colours",
     {pictureExtensionList(Listed::withPixels)});
 
 }  // namespace

@@ -37,9 +37,7 @@ _tuilage_asm() {
 
     case $prev in
         --syntax)
-            local syntaxes='gas sdas pasmo z80asm c'
-            [[ $command == levels ]] && syntaxes='gas sdas pasmo z80asm'
-            COMPREPLY=($(compgen -W "$syntaxes" -- "$cur"))
+            COMPREPLY=($(compgen -W 'gas sdas pasmo z80asm c' -- "$cur"))
             return
             ;;
         -f)
@@ -61,6 +59,14 @@ _tuilage_asm() {
             ;;
         --tileset)
             _filedir '@(tsx|tsj|json)'
+            return
+            ;;
+        --header)
+            _filedir h
+            return
+            ;;
+        -d)
+            _filedir -d
             return
             ;;
         -o)
