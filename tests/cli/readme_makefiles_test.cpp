@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 const fs::path sourceDir = fs::path(dataDir).parent_path().parent_path();
 const fs::path examplesDir = sourceDir / "examples/make";
 
-enum class Data { tiles, level, rleLevel, rleLevel2 };
+enum class Data { tiles, level, rleLevel, rleLevel2, worldLevel, worldThings, worldFlags };
 
 struct Example {
     std::string folder;
@@ -87,6 +87,23 @@ const Example examples[] = {
      false,
      {{"levels_0", Data::rleLevel}, {"levels_1", Data::rleLevel2}},
      "load_level"},
+    {"entities",
+     "game_world.bin",
+     false,
+     {"z80-unknown-coff-nm", "game_world.o"},
+     R"(([0-9a-f]+) \w (\S+))",
+     false,
+     {{"world", Data::worldLevel}, {"things", Data::worldThings}, {"flags", Data::worldFlags}},
+     ""},
+};
+
+// What a Makefile's run says on standard error, where it says anything: the
+// level file keeps no objects, which objects writes instead.
+const std::map<std::string, std::string> makeWarnings = {
+    {"entities",
+     "tuilage-asm: warning: world.tmx:42: object layer 'things' is left behind, objects: 5; a level file "
+     "keeps "
+     "none (tuilage-asm objects writes them as a table)\n"},
 };
 
 std::map<std::string, unsigned> parseSymbols(const std::string& text, const Example& example) {
@@ -189,10 +206,21 @@ TEST(ReadmeMakefiles, BuildTheirGamesWithTheDataAtTheLabels) {
     checked(runAsm({"tiles", inputs + "/tiles.png", "-f", "bin", "-o", dir / "tiles.bin"}));
     checked(runAsm({"level", inputs + "/level1.txt", "-f", "bin", "-o", dir / "level.bin"}));
     checked(runAsm({"level", inputs + "/level1.txt", "-f", "rle-bin", "-o", dir / "rle.bin"}));
-    const std::map<Data, std::string> bytes = {{Data::tiles, readBytes(dir / "tiles.bin")},
-                                               {Data::level, readBytes(dir / "level.bin")},
-                                               {Data::rleLevel, readBytes(dir / "rle.bin")},
-                                               {Data::rleLevel2, readBytes(dir / "rle2.bin")}};
+    // The entities example's map, read as its Makefile reads it.
+    const std::string world = examplesDir / "entities/world.tmx";
+    const RunResult worldLevel = runAsm({"fromtmx", world, "-o", dir / "world.txt"});
+    ASSERT_EQ(worldLevel.exitCode, 0) << worldLevel;
+    const std::map<Data, std::string> bytes = {
+        {Data::tiles, readBytes(dir / "tiles.bin")},
+        {Data::level, readBytes(dir / "level.bin")},
+        {Data::rleLevel, readBytes(dir / "rle.bin")},
+        {Data::rleLevel2, readBytes(dir / "rle2.bin")},
+        {Data::worldLevel, checked(runAsm({"level", dir / "world.txt", "-f", "bin"})).out},
+        {Data::worldThings,
+         checked(runAsm({"objects", world, "--fields", "hp", "--default", "hp=1", "-f", "bin"})).out},
+        {Data::worldFlags, checked(runAsm({"tileflags", examplesDir / "entities/tiles.tsx", "--flags",
+                                           "solid,ladder", "-f", "bin"}))
+                               .out}};
 
     const fs::path together = dir / "together";
     fs::create_directory(together);
@@ -204,7 +232,10 @@ TEST(ReadmeMakefiles, BuildTheirGamesWithTheDataAtTheLabels) {
         fs::copy(examplesDir / example.folder, work);
         for (const char* input : {"tiles.png", "level1.txt", "level2.png"})
             fs::copy_file(inputs + "/" + input, work + "/" + input);
-        checked(runProgram({"env", pathVariable, "make", "-C", work}));
+        const RunResult made = runProgram({"env", pathVariable, "make", "-C", work});
+        EXPECT_EQ(made.exitCode, 0) << made;
+        EXPECT_EQ(made.err, makeWarnings.contains(example.folder) ? makeWarnings.at(example.folder) : "")
+            << made;
         for (const auto& file : fs::directory_iterator(examplesDir / example.folder)) {
             if (file.path().filename() != "Makefile")
                 fs::copy_file(file.path(), together / file.path().filename());
@@ -275,7 +306,11 @@ TEST(ReadmeMakefiles, BuildFromTheSamples) {
         fs::copy(sourceDir / "examples", work + "/examples", fs::copy_options::recursive);
         const std::string lines =
             "cd examples/make/" + example.folder + "\n" + block.substr(firstLine.size());
-        checked(runProgram({"env", pathVariable, "sh", "-ec", "cd \"$1\"\n" + lines, "sh", work}));
+        const RunResult made =
+            runProgram({"env", pathVariable, "sh", "-ec", "cd \"$1\"\n" + lines, "sh", work});
+        EXPECT_EQ(made.exitCode, 0) << made;
+        EXPECT_EQ(made.err, makeWarnings.contains(example.folder) ? makeWarnings.at(example.folder) : "")
+            << made;
         EXPECT_TRUE(fs::exists(work + "/examples/make/" + example.folder + "/" + example.image));
     }
 }
