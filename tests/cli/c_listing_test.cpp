@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "cli/assemblers.h"
 #include "cli/cli_support.h"
@@ -154,14 +155,11 @@ TEST_F(CListing, HeadersDeclareWhatTheListingDefines) {
     }
 }
 
-// An sdas listing's header serves sdcc: the sizes it declares hold (checked
-// as the compiler builds) and every name it declares links with the listing.
-TEST_F(CListing, SdasHeadersLinkWithSdcc) {
+// The header of an sdas or a C listing serves sdcc: the sizes it declares
+// hold (checked as the compiler builds) and every name it declares links with
+// the listing.
+TEST_F(CListing, HeadersServeSdccForSdasAndC) {
     const std::string sample = dataDir + "/../../examples/sample_level.txt";
-    const RunResult written =
-        runAsm({"levels", sample, dataDir + "/z80/all_bytes.txt", "-f", "rle", "--syntax", "sdas", "--label",
-                "_lv", "--header", dir / "lv.h", "-o", dir / "lv.s"});
-    ASSERT_EQ(written.exitCode, 0) << written;
     const std::string sizes[] = {runAsm({"level", sample, "-f", "rle-bin"}).out,
                                  runAsm({"level", dataDir + "/z80/all_bytes.txt", "-f", "rle-bin"}).out};
     std::string main = "#include \"lv.h\"\n";
@@ -175,14 +173,27 @@ TEST_F(CListing, SdasHeadersLinkWithSdcc) {
         "const unsigned char *first(void) { return lv_0; }\n"
         "void main(void) {}\n";
     writeBytes(dir / "main.c", main);
-    for (const std::vector<std::string>& step :
-         {std::vector<std::string>{"sdasz80", "-o", dir / "lv.rel", dir / "lv.s"},
-          std::vector<std::string>{"sdcc", "-mz80", "-c", "-o", dir / "main.rel", dir / "main.c"},
-          std::vector<std::string>{"sdcc", "-mz80", "-o", dir / "out.ihx", dir / "main.rel",
-                                   dir / "lv.rel"}}) {
-        const RunResult r = runProgram(step);
-        ASSERT_EQ(r.exitCode, 0) << step[0] << r;
-        EXPECT_EQ(r.err, "") << step[0];
+    // The levels as an sdas listing, C's lv its _lv, or as C.
+    for (const auto& [syntax, label, build] :
+         {std::tuple{"sdas", "_lv", std::vector<std::string>{"sdasz80", "-o", dir / "lv.rel", dir / "lv.s"}},
+          std::tuple{"c", "lv",
+                     std::vector<std::string>{"sdcc", "-mz80", "-c", "-o", dir / "lv.rel", dir / "lv.s"}}}) {
+        SCOPED_TRACE(syntax);
+        const RunResult written = runAsm({"levels", sample, dataDir + "/z80/all_bytes.txt", "-f", "rle",
+                                          "--syntax", syntax, "--label", label, "--header", dir / "lv.h",
+                                          "-o", dir / (std::string(syntax) == "c" ? "lv.c" : "lv.s")});
+        ASSERT_EQ(written.exitCode, 0) << written;
+        std::vector<std::string> listing = build;
+        if (std::string(syntax) == "c") listing.back() = dir / "lv.c";
+        for (const std::vector<std::string>& step :
+             {listing,
+              std::vector<std::string>{"sdcc", "-mz80", "-c", "-o", dir / "main.rel", dir / "main.c"},
+              std::vector<std::string>{"sdcc", "-mz80", "-o", dir / "out.ihx", dir / "main.rel",
+                                       dir / "lv.rel"}}) {
+            const RunResult r = runProgram(step);
+            ASSERT_EQ(r.exitCode, 0) << step[0] << r;
+            EXPECT_EQ(r.err, "") << step[0];
+        }
     }
 }
 
