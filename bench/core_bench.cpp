@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The core's speed targets: decoding the default sheet and its tile listing,
-// with the level listing, the level text file and render's level picture
-// timed for reference.
+// with the level listing, the level text file, render's level picture and its
+// decoding timed for reference.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -144,6 +146,17 @@ void levelPictureOfFullLevel(benchmark::State& state) {
     state.SetLabel("reference");
 }
 BENCHMARK(levelPictureOfFullLevel)->Unit(benchmark::kMicrosecond);
+
+// The level picture's PNG decoded, for its cost a pixel.
+void decodeLevelPicturePng(benchmark::State& state) {
+    const std::vector<std::uint8_t> png = levelPicturePng(decodeBmp(defaultSheetBmp()), fullLevel());
+    for (auto _ : state) benchmark::DoNotOptimize(decodePng(png));
+    state.counters["ns_per_pixel"] =
+        benchmark::Counter(levelWidthPixels * levelHeightPixels,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetLabel("reference");
+}
+BENCHMARK(decodeLevelPicturePng)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tuilage

@@ -107,6 +107,8 @@ def main():
          linked, lambda: field(proc, "empty-linked", "ms", "level"), 1.3, "ratio"),
         (f"tuilage-asm render -o on {disk}", lambda: field(proc, "render", "ms", "render"), "ms",
          linked, lambda: field(proc, "empty-linked", "ms", "render"), 1.3, "ratio"),
+        (f"tuilage-asm unrender -o on {disk}", lambda: field(proc, "unrender", "ms", "unrender"), "ms",
+         "its I/O: picture read, level written", lambda: field(proc, "unrender-io", "ms", "unrender"), 2, "ratio"),
         (f"tuilage-asm level -o on {disk}", lambda: field(proc, "level-o", "ms", "level -o"), "ms",
          linked, lambda: field(proc, "empty-linked", "ms", "level -o"), None, "ratio"),
         (f"tuilage-asm render -o on {shm}", lambda: field(proc, "render-shm", "ms", "render"), "ms",

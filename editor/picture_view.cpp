@@ -33,14 +33,10 @@ int sourceIndex(int v, int pictureSide, int viewSide) {
     return static_cast<int>((2 * std::int64_t{v} + 1) * pictureSide / (2 * std::int64_t{viewSide}));
 }
 
-// n pixels with opaque alpha; eight at a time, which the compiler turns into
-// vector stores (a load converts the whole level).
+// n pixels with opaque alpha (a load converts the whole level); the compiler
+// makes vector stores of the plain loop.
 void copyOpaque(const Rgb* __restrict src, QRgb* __restrict dst, int n) {
-    int x = 0;
-    for (; x + 8 <= n; x += 8) {
-        for (int k = 0; k < 8; ++k) dst[x + k] = 0xFF000000u | src[x + k];
-    }
-    for (; x < n; ++x) dst[x] = 0xFF000000u | src[x];
+    for (int x = 0; x < n; ++x) dst[x] = 0xFF000000u | src[x];
 }
 
 }  // namespace

@@ -37,6 +37,41 @@ std::uint8_t overWhite(unsigned c, unsigned a) {
     return static_cast<std::uint8_t>((c * a + 255u * (255u - a) + 127u) / 255u);
 }
 
+// Grey and palette pictures of at most 8 bits a pixel, not interlaced: the
+// ones render, untiles and tmx write (1-bit grey). Their rows are taken as
+// stored and each pixel looked up in a table of at most 256 colours, which
+// costs a fraction of converting every pixel to RGBA first.
+bool decodedAsStored(const spng_ihdr& ihdr) {
+    return ihdr.interlace_method == SPNG_INTERLACE_NONE && ihdr.bit_depth <= 8 &&
+           (ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE || ihdr.color_type == SPNG_COLOR_TYPE_INDEXED);
+}
+
+// The colour of each stored value over white, as the RGBA path gives it:
+// grey scaled to 8 bits, its tRNS value white; palette entries with their
+// tRNS alpha, an index past the entries black. false for a palette picture
+// without a palette.
+bool storedColours(spng_ctx* ctx, const spng_ihdr& ihdr, std::array<Rgb, 256>& colours) {
+    colours.fill(clBlack);
+    spng_trns trns{};
+    const bool transparency = spng_get_trns(ctx, &trns) == 0;
+    if (ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE) {
+        const unsigned count = 1u << ihdr.bit_depth;
+        for (unsigned v = 0; v < count; ++v) {
+            const unsigned level = v * 255u / (count - 1);
+            colours[v] = transparency && trns.gray == v ? clWhite : rgb(level, level, level);
+        }
+        return true;
+    }
+    spng_plte plte{};
+    if (spng_get_plte(ctx, &plte) != 0) return false;
+    for (unsigned i = 0; i < plte.n_entries; ++i) {
+        const unsigned a = transparency && i < trns.n_type3_entries ? trns.type3_alpha[i] : 255u;
+        const spng_plte_entry& e = plte.entries[i];
+        colours[i] = rgb(overWhite(e.red, a), overWhite(e.green, a), overWhite(e.blue, a));
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace {
@@ -157,11 +192,31 @@ bool decodeOnce(const ByteSource& bytes, Chunks chunks, Bitmap& bitmap) {
         (std::uint64_t{ihdr.width} * channels[ihdr.color_type % channels.size()] * ihdr.bit_depth + 7) / 8;
     if (bytes.size() < rowBytes * ihdr.height / deflateMaxRatio) failPng();
 
-    // RGBA8 and 0x00RRGGBB are both four bytes a pixel, so the bitmap's own
-    // storage receives the decoded bytes and is converted in place.
     if (bitmap.width() != static_cast<int>(ihdr.width) || bitmap.height() != static_cast<int>(ihdr.height)) {
         bitmap = Bitmap(static_cast<int>(ihdr.width), static_cast<int>(ihdr.height));
     }
+    if (decodedAsStored(ihdr)) {
+        std::size_t storedBytes = 0;
+        if (spng_decoded_image_size(ctx.get(), SPNG_FMT_PNG, &storedBytes) != 0) return false;
+        std::vector<std::uint8_t> rows(storedBytes);
+        if (spng_decode_image(ctx.get(), rows.data(), rows.size(), SPNG_FMT_PNG, 0) != 0) return refused();
+        if (spng_decode_chunks(ctx.get()) != 0) return refused();
+        std::array<Rgb, 256> colours{};
+        if (!storedColours(ctx.get(), ihdr, colours)) return false;
+        const unsigned depth = ihdr.bit_depth, mask = (1u << depth) - 1;
+        const std::size_t stride = storedBytes / ihdr.height;
+        for (std::uint32_t y = 0; y < ihdr.height; ++y) {
+            const std::uint8_t* row = rows.data() + y * stride;
+            Rgb* pixels = bitmap.row(static_cast<int>(y));
+            for (std::uint32_t x = 0; x < ihdr.width; ++x) {
+                const std::size_t bit = std::size_t{x} * depth;
+                pixels[x] = colours[(row[bit / 8] >> (8 - depth - bit % 8)) & mask];
+            }
+        }
+        return true;
+    }
+    // RGBA8 and 0x00RRGGBB are both four bytes a pixel, so the bitmap's own
+    // storage receives the decoded bytes and is converted in place.
     auto* out = reinterpret_cast<unsigned char*>(bitmap.row(0));
     if (spng_decode_image(ctx.get(), out, decodedBytes, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0)
         return refused();

@@ -49,6 +49,9 @@ const std::vector<Rgb> rgbPixels = {rgb(255, 0, 0), rgb(0, 128, 0),   rgb(0, 0, 
 const DecodeCase decodeCases[] = {
     {"gray1.png", {B, W, W, B, W, B, B, W}},
     {"gray2.png", {grey(0), grey(85), grey(170), grey(255), grey(255), grey(170), grey(85), grey(0)}},
+    // Grey 1 (85) is the transparent value.
+    {"gray2_trns.png", {grey(0), W, grey(170), grey(255), grey(255), grey(170), W, grey(0)}},
+    {"gray4.png", {grey(0), grey(17), grey(119), grey(255), grey(255), grey(136), grey(34), grey(0)}},
     {"gray8.png", {grey(0), grey(64), grey(128), grey(255), grey(200), grey(1), grey(254), grey(100)}},
     {"gray16.png", {grey(0), grey(64), grey(128), grey(255), grey(200), grey(1), grey(254), grey(100)}},
     // Grey 200 is the transparent value.
@@ -66,6 +69,14 @@ const DecodeCase decodeCases[] = {
     {"rgba16.png",
      {rgb(255, 0, 0), pinkHalf, W, rgb(12, 34, 56), grey(127), rgb(191, 191, 255), W, rgb(200, 100, 50)}},
     {"palette2.png", {rgb(255, 0, 0), B, W, rgb(0, 0, 255), rgb(0, 0, 255), W, B, rgb(255, 0, 0)}},
+    {"palette1.png",
+     {rgb(255, 0, 0), rgb(0, 0, 255), rgb(0, 0, 255), rgb(255, 0, 0), rgb(0, 0, 255), rgb(255, 0, 0),
+      rgb(255, 0, 0), rgb(0, 0, 255)}},
+    // Entry 1 (black) a quarter opaque, the entries past the tRNS values opaque.
+    {"palette4_trns.png",
+     {rgb(255, 0, 0), grey(191), W, rgb(0, 0, 255), rgb(0, 0, 255), W, grey(191), rgb(255, 0, 0)}},
+    // Indices 2 and 3 past the two entries: black, as libspng reads them.
+    {"palette2_past_entries.png", {rgb(255, 0, 0), B, B, B, B, B, B, rgb(255, 0, 0)}},
     // Entry 0 (red) half transparent, entry 1 (black) fully transparent.
     {"palette8_trns.png", {pinkHalf, W, W, rgb(0, 0, 255), rgb(0, 0, 255), W, W, pinkHalf}},
 };

@@ -159,6 +159,8 @@ TEST(PngWriter, ZlibReadsBackEveryKindOfPictureWritten) {
         EXPECT_EQ(Bytes(ihdr.begin() + 8, ihdr.end()),
                   (c.bilevel ? Bytes{1, 0, 0, 0, 0} : Bytes{8, 2, 0, 0, 0}));
         EXPECT_TRUE(inflated(chunks[1].data) == expectedRows(c.picture, c.bilevel));
+        // And the decoder reads the very pixels back, rows ending inside a byte too.
+        EXPECT_TRUE(decodePng(c.png) == c.picture);
     }
 }
 
