@@ -56,7 +56,7 @@ std::string tileListingOf(std::span<const std::uint8_t> bytes, const ListingStyl
               frameHeader(text::tileListingHeader, style, text::builtInSheet)});
     for (int r = 0; r < sheetTiles; ++r) {
         for (int c = 0; c < sheetTiles; ++c) {
-            out += commentLine(style.syntax, "(" + std::to_string(c) + "," + std::to_string(r) + ")");
+            out += commentLine(style.syntax, fillText("(%s,%s)", {std::to_string(c), std::to_string(r)}));
             const std::size_t first = static_cast<std::size_t>(r * sheetTiles + c) * tileSize;
             appendByteLines(out, style.syntax, bytes.subspan(first, tileSize), 1, Radix::binary, codeIndent);
         }

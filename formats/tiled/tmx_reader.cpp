@@ -11,7 +11,7 @@ namespace tuilage::tiled {
 
 namespace {
 
-std::string tagName(const pugi::xml_node& node) { return "<" + std::string(node.name()) + ">"; }
+std::string tagName(const pugi::xml_node& node) { return fillText("<%s>", {node.name()}); }
 
 std::int64_t xmlWhole(const Source& source, const pugi::xml_node& node, const char* attribute,
                       std::int64_t lo, std::int64_t hi, std::optional<std::int64_t> fallback = std::nullopt) {
