@@ -41,11 +41,10 @@ _tuilage_asm() {
             return
             ;;
         -f)
-            local formats='text bin'
-            case $command in
-                level) formats='text bin rle rle-bin' ;;
-                levels) formats='text rle' ;;
-            esac
+            # The formats the command's usage line lists: "-f text|bin|rle".
+            local formats
+            formats=$(LC_ALL=C "$program" "$command" --help 2>/dev/null |
+                sed -n '1s/.*-f \([a-z|-]*\).*/\1/p' | tr '|' ' ')
             COMPREPLY=($(compgen -W "$formats" -- "$cur"))
             return
             ;;

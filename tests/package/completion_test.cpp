@@ -43,7 +43,7 @@ protected:
         const fs::path work = scratch_->path() / "work";
         fs::create_directories(work / "sub");
         for (const char* name :
-             {"level1.txt", "tiles.png", "tiles.tsx", "OLD.BMP", "map.tmx", "game.asm", "notes.md"})
+             {"level1.txt", "tiles.png", "tiles.tsx", "OLD.BMP", "map.tmx", "game.asm", "game.h", "notes.md"})
             writeBytes(work / name, "");
     }
     static void TearDownTestSuite() {
@@ -98,9 +98,14 @@ TEST_F(Completion, CompletesCommandsOptionsValuesAndFilesByKind) {
         {"level --syntax ", {"c", "gas", "pasmo", "sdas", "z80asm"}},
         {"levels --syntax ", {"c", "gas", "pasmo", "sdas", "z80asm"}},
         {"unrender level2.png -d ", {"sub"}},
+        {"unlevel --syntax ", {"c", "gas", "pasmo", "sdas", "z80asm"}},
         {"level --syntax p", {"pasmo"}},
         {"level -f ", {"bin", "rle", "rle-bin", "text"}},
         {"tiles -f ", {"bin", "text"}},
+        {"levels -f ", {"rle", "text"}},
+        {"unlevel -f ", {"rle", "rle-bin", "text"}},
+        {"unrender tiles.png -d ", {"sub"}},
+        {"level level1.txt --header ", {"game.h", "sub"}},
         {"level ", {"level1.txt", "sub"}},
         {"level level1.txt --label ", {}},
         {"tiles ", {"OLD.BMP", "sub", "tiles.png"}},
