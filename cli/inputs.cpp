@@ -131,8 +131,10 @@ void forEachCell(const LineList& lines, const std::string& path,
         if (row == 0 && !mostlyFields(lines.line(0))) {
             throw Error(fillText(text::notALevelFile, {inputName(path), shownStart(lines.line(0))}));
         }
-        throw Error(inputName(path) + ":" + std::to_string(row + 1) + ": " +
-                    fillText(text::cellAt, {std::to_string(column), std::to_string(row)}) + e.message());
+        throw Error(
+            fillText(text::cellAtLine,
+                     {inputName(path), std::to_string(row + 1),
+                      fillText(text::cellAt, {std::to_string(column), std::to_string(row)}) + e.message()}));
     }
 }
 
