@@ -25,6 +25,7 @@ const UndoStep* steps = nullptr;
 std::size_t stepCount = 0;
 // An event loop's pipe, told of the first signal; -1 for none or once told.
 std::atomic<int> quitDescriptor{-1};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
 
 constexpr int fatalSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
