@@ -399,6 +399,59 @@ TEST_F(TiledExtension, ShowsTheLevelWithTheSheetBesideIt) {
     }
 }
 
+// A sheet with a Tiled tileset file of its own beside it: the level opens
+// with that tileset, so the properties set in Tiled stay in it and tileflags
+// reads them from what Tiled saves; saving a level file from a map with an
+// object layer says in Tiled's console that the level leaves it behind.
+TEST_F(TiledExtension, KeepsTheSheetsOwnTilesetAndNamesWhatALevelLeavesBehind) {
+    writeBytes(work("tiles.png"), pngFile(Bitmap(128, 128, clBlack)));
+    const std::string tsx =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<tileset version=\"1.8\" name=\"tiles\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"256\" "
+        "columns=\"16\">\n <image source=\"tiles.png\" width=\"128\" height=\"128\"/>\n"
+        " <tile id=\"7\"><properties><property name=\"solid\" type=\"bool\" value=\"true\"/>"
+        "</properties></tile>\n</tileset>\n";
+    writeBytes(work("tiles.tsx"), tsx);
+    const CellMap cells = randomCells();
+    const std::string level = writeLevel("level1.txt", cells);
+    const RunResult r = tiled({"--export-map", level, work("opened.json")});
+    ASSERT_EQ(r.exitCode, 0) << r;
+    const json map = json::parse(readBytes(work("opened.json")));
+    EXPECT_EQ(map.at("tilesets").at(0).value("source", ""), "tiles.tsx");
+    EXPECT_EQ(map.at("layers").at(0).at("data").get<std::vector<long>>(), gidsOf(cells));
+    const RunResult flags = runProgram(
+        {asmPath, "tileflags", work("opened.json"), "--flags", "solid", "-f", "bin", "-o", work("f.bin")});
+    ASSERT_EQ(flags.exitCode, 0) << flags;
+    std::string expected(256, '\0');
+    expected[7] = 1;
+    EXPECT_TRUE(readBytes(work("f.bin")) == expected);
+
+    json withObjects = map;
+    withObjects["layers"].push_back({{"type", "objectgroup"},
+                                     {"name", "things"},
+                                     {"id", 9},
+                                     {"visible", true},
+                                     {"opacity", 1},
+                                     {"x", 0},
+                                     {"y", 0},
+                                     {"objects", json::array({{{"id", 1},
+                                                               {"type", "door"},
+                                                               {"x", 8},
+                                                               {"y", 8},
+                                                               {"point", true},
+                                                               {"name", ""},
+                                                               {"rotation", 0},
+                                                               {"visible", true},
+                                                               {"width", 0},
+                                                               {"height", 0}}})}});
+    writeBytes(work("things.json"), withObjects.dump());
+    const RunResult saved = tiled({"--export-map", "tuilage-level", work("things.json"), level});
+    ASSERT_EQ(saved.exitCode, 0) << saved;
+    EXPECT_NE(saved.err.find("object layer 'things' is left behind, objects: 1"), std::string::npos) << saved;
+    EXPECT_TRUE(readBytes(level) == levelFileText(cells));
+    EXPECT_EQ(readBytes(work("tiles.tsx")), tsx) << "the tileset is Tiled's to save, not the extension's";
+}
+
 // The chosen sheet is the one tuilage-asm reads: a broken one is its error,
 // not a fallback to the next.
 TEST_F(TiledExtension, ABrokenSheetIsTuilageAsmsError) {
