@@ -56,7 +56,9 @@ save_as() {
 sleep 0.5
 click_at $((672 + 3 * 16 + 8)) $((56 + 2 * 16 + 8))  # pick tile 35 (column 3, row 2)
 xdotool mousemove $(at $(cell 2 4)) mousedown 1
-for c in $(seq 3 12); do xdotool mousemove $(at $(cell "$c" 4)); sleep 0.02; done
+# Qt folds motion events that queue up into the last one, as a fast hand
+# skips cells; a tenth of a second a cell lets a loaded machine keep up.
+for c in $(seq 3 12); do xdotool mousemove --sync $(at $(cell "$c" 4)); sleep 0.1; done
 xdotool mouseup 1
 click_at $(cell 20 8)
 wait_focus "$window"
