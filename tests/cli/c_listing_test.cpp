@@ -238,7 +238,7 @@ TEST_F(CListing, EveryNameTakenCompiles) {
 // -f bin, without --strict, and nothing is written.
 TEST(CLevel, CellsOutsideBytesAreErrors) {
     ScratchDir dir;
-    const std::string level = dataDir + "/cli/level/wide_values.txt";
+    const std::string level = dataDir + "/cli/level/wide_values/input.txt";
     for (const std::string format : {"text", "rle"}) {
         const RunResult r = runAsm({"level", level, "--syntax", "c", "-f", format, "-o", dir / "out.c"});
         EXPECT_EQ(r.exitCode, 1) << r;

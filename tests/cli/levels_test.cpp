@@ -180,7 +180,7 @@ TEST(Levels, RefusalsWriteNothing) {
     ScratchDir dir;
     const std::string level = dir / "level.txt";
     writeLevel(level, makeLevel(1, false));
-    const std::string wide = dataDir + "/cli/level/wide_values.txt";
+    const std::string wide = dataDir + "/cli/level/wide_values/input.txt";
     std::vector<std::string> noisy;
     std::size_t noisyBytes = 2 * 40;
     for (std::size_t k = 0; k < 40; ++k) {

@@ -55,7 +55,7 @@ TEST(ListingRoundTrip, TilesThenUntilesGivesBackTheBlackPixels) {
 TEST(ListingRoundTrip, LevelThenUnlevelGivesBackTheLevelFile) {
     ScratchDir dir;
     for (const std::string& level :
-         {dataDir + "/z80/all_bytes.txt", levelDir + "/fresh.txt", levelDir + "/varied.txt"}) {
+         {dataDir + "/z80/all_bytes.txt", levelDir + "/fresh/input.txt", levelDir + "/varied/input.txt"}) {
         for (const Syntax syntax : allSyntaxes) {
             for (const bool crlf : {false, true}) {
                 std::vector<std::string> args{"level",      level, "--syntax",
@@ -75,7 +75,7 @@ TEST(ListingRoundTrip, LevelThenUnlevelGivesBackTheLevelFile) {
 // wide_values.txt holds 300, -5, -99, -1, 256 and 999 among bytes.
 TEST(LevelBytes, NumbersOutsideAByteWarnInTextAndStopBinAndStrict) {
     ScratchDir dir;
-    const std::string level = levelDir + "/wide_values.txt";
+    const std::string level = levelDir + "/wide_values/input.txt";
     const std::string warnings =
         "tuilage-asm: warning: " + level + ":1: cell (0, 0) holds 300, which is not a byte (0 to 255)\n" +
         "tuilage-asm: warning: " + level + ":1: cell (1, 0) holds -5, which is not a byte (0 to 255)\n" +
@@ -137,8 +137,8 @@ TEST(ListingOptions, BinIsCheckedLikeText) {
 
 TEST(ListingOptions, UsageErrorsWriteNothing) {
     ScratchDir dir;
-    const std::string level = levelDir + "/varied.txt";
-    const std::string listing = dataDir + "/cli/unlevel/gas_listing.asm";
+    const std::string level = levelDir + "/varied/input.txt";
+    const std::string listing = dataDir + "/cli/unlevel/gas_listing/input.asm";
     const std::string out = dir / "out", header = dir / "out.h";
     const struct {
         std::vector<std::string> args;
@@ -194,7 +194,7 @@ TEST(ListingOptions, UsageErrorsWriteNothing) {
         {{"tiles", "--syntax", "sdas", "--header", header, "-o", out},
          "--header needs --label _NAME, a label that C reaches"},
         {{"level", level, "-f", "rle", "--syntax", "sdas", "--header", header, "-o", out},
-         "--header: C reaches no label 'varied_rle'; name it _NAME"},
+         "--header: C reaches no label 'input_rle'; name it _NAME"},
         {{"levels", level, "--syntax", "sdas", "--label", "_int", "--header", header, "-o", out},
          "--header: C reaches no label '_int'; name it _NAME"},
         {{"tiles", "--syntax", "c", "--header", out, "-o", out}, "the output and --header name one file"},
@@ -211,13 +211,13 @@ TEST(ListingOptions, UsageErrorsWriteNothing) {
 // at all, compared by --check, and on standard output written before it.
 TEST(ListingOptions, HeaderIsWrittenWithTheListingOrNotAtAll) {
     ScratchDir dir;
-    const std::string level = levelDir + "/varied.txt";
+    const std::string level = levelDir + "/varied/input.txt";
     const std::vector<std::string> write = {"level", level, "--syntax", "c", "--header", dir / "l.h"};
     auto withOut = write;
     withOut.insert(withOut.end(), {"-o", dir / "l.c"});
     ASSERT_EQ(runAsm(withOut).exitCode, 0);
     const std::string listing = readBytes(dir / "l.c"), header = readBytes(dir / "l.h");
-    EXPECT_NE(header.find("extern const unsigned char varied[2048];\n"), std::string::npos) << header;
+    EXPECT_NE(header.find("extern const unsigned char input[2048];\n"), std::string::npos) << header;
 
     auto check = write;
     check.insert(check.end(), {"--check", dir / "l.c"});

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "cli/assemblers.h"
+#include "listing/listings.h"
+#include "picture/decoders.h"
 
 namespace tuilage::test {
 namespace {
@@ -21,19 +23,19 @@ std::string levelBytes(const std::string& levelFile) {
 
 TEST(OldSources, TheirAssemblerMakesTheBytesExpected) {
     const struct {
-        std::string file;  // in data/cli
+        std::string file;  // a case of data/cli
         Syntax syntax;
     } cases[] = {
-        {"untiles/pasmo_source.asm", Syntax::pasmo},       {"untiles/sdcc_source.asm", Syntax::sdas},
-        {"untiles/byte_order_mark.asm", Syntax::gas},      {"unlevel/pasmo_level.asm", Syntax::pasmo},
-        {"unlevel/hash_and_ampersand.asm", Syntax::pasmo},
+        {"untiles/pasmo_source", Syntax::pasmo},       {"untiles/sdcc_source", Syntax::sdas},
+        {"untiles/byte_order_mark", Syntax::gas},      {"unlevel/pasmo_level", Syntax::pasmo},
+        {"unlevel/hash_and_ampersand", Syntax::pasmo},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(assemblerInstalled(c.syntax));
         ScratchDir dir;
         const std::string source = dir / (c.syntax == Syntax::pasmo ? "in.asm" : "in.s");
         // pasmo_source includes more.asm, which pasmo looks for from where it runs.
-        std::string text = readBytes(dataDir + "/cli/" + c.file);
+        std::string text = readBytes(dataDir + "/cli/" + c.file + "/input.asm");
         if (const std::size_t at = text.find("\"more.asm\""); at != std::string::npos) {
             text.replace(at, 10, "\"" + dir / "more.asm" + "\"");
             writeBytes(dir / "more.asm", "");
@@ -42,13 +44,14 @@ TEST(OldSources, TheirAssemblerMakesTheBytesExpected) {
         const Assembled a = assemble(c.syntax, dir, source);
         ASSERT_TRUE(a.ok) << c.file << "\n" << a;
 
-        const std::string base = dataDir + "/cli/" + c.file.substr(0, c.file.size() - 4);
+        const std::string base = dataDir + "/cli/" + c.file;
         if (c.file.rfind("unlevel/", 0) == 0) {
-            EXPECT_TRUE(a.bytes == levelBytes(readBytes(base + ".txt"))) << c.file;
+            EXPECT_TRUE(a.bytes == levelBytes(readBytes(base + "/output.txt"))) << c.file;
             continue;
         }
         // untiles: the bytes assembled, then white tiles.
-        const std::string expected = readBytes(base + ".bin");
+        const std::vector<std::uint8_t> tiles = tileBytes(decodePng(readByteVector(base + "/output.png")));
+        const std::string expected(tiles.begin(), tiles.end());
         ASSERT_LE(a.bytes.size(), expected.size()) << c.file;
         EXPECT_TRUE(expected == a.bytes + std::string(expected.size() - a.bytes.size(), '\0')) << c.file;
     }

@@ -17,9 +17,9 @@ namespace tuilage::test {
 namespace {
 
 const std::string levelDir = dataDir + "/cli/level";
-const std::string goodLevel = levelDir + "/varied.txt";
-const std::string goodListing = levelDir + "/varied.asm";
-const std::string badLevel = levelDir + "/blank_inside.txt";
+const std::string goodLevel = levelDir + "/varied/input.txt";
+const std::string goodListing = levelDir + "/varied/output.asm";
+const std::string badLevel = levelDir + "/blank_inside/input.txt";
 // The bad field, placed: its line and cell, then the editor's text.
 const std::string badField = ":4: cell (5, 3): '1 2' n'est pas une valeur entière correcte.";
 const std::string badLevelText = "tuilage-asm: " + badLevel + badField + "\n";
@@ -201,7 +201,7 @@ TEST(FileErrors, MissingOrUnreadableInputs) {
 // does not, and a file that never ends is refused without being read whole.
 TEST(FileErrors, TextOverOneMebibyte) {
     ScratchDir dir;
-    std::string fits = readBytes(levelDir + "/fresh.txt");
+    std::string fits = readBytes(levelDir + "/fresh/input.txt");
     fits.resize(std::size_t{1} << 20, '\n');
     writeBytes(dir / "fits.txt", fits);
     writeBytes(dir / "big.txt", fits + "\n");
@@ -213,7 +213,7 @@ TEST(FileErrors, TextOverOneMebibyte) {
         };
         const RunResult ok = run(dir / "fits.txt");
         EXPECT_EQ(ok.exitCode, 0) << ok;
-        EXPECT_EQ(ok.out, readBytes(levelDir + "/fresh.asm"));
+        EXPECT_EQ(ok.out, readBytes(levelDir + "/fresh/output.asm"));
         for (const std::string& path : {dir / "big.txt", std::string("/dev/zero")}) {
             const RunResult r = run(path);
             EXPECT_EQ(r.exitCode, 1) << path << (fromStdin ? " on stdin\n" : "\n") << r;
@@ -485,7 +485,7 @@ TEST(Check, StatusTellsAStaleFileFromABrokenBuild) {
         {"a folder", {"level", goodLevel, "--check", dir / "folder"}, 2, "Impossible d'ouvrir le fichier"},
         {"input missing", {"level", dir / "none.txt", "--check", fresh}, 2, "Impossible d'ouvrir le fichier"},
         {"input malformed", {"level", badLevel, "--check", fresh}, 2, "n'est pas une valeur"},
-        {"listing malformed", {"unlevel", levelDir + "/varied.txt", "--check", fresh}, 2, "tuilage-asm: "},
+        {"listing malformed", {"unlevel", levelDir + "/varied/input.txt", "--check", fresh}, 2, "tuilage-asm: "},
         {"warned, not strict", {"level", dir / "warned.txt", "--check", fresh}, 1, "warning:"},
         {"warned and strict", {"level", dir / "warned.txt", "--strict", "--check", fresh}, 2, "holds 256"},
     };

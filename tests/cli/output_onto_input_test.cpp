@@ -15,8 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string levelFixture = dataDir + "/cli/level/varied.txt";
-const std::string listingFixture = dataDir + "/cli/level/varied.asm";
+const std::string levelFixture = dataDir + "/cli/level/varied/input.txt";
+const std::string listingFixture = dataDir + "/cli/level/varied/output.asm";
 const std::string pictureFixture = dataDir + "/png/rgb8.png";
 const std::string mapFixture = dataDir + "/tiled/accepted/xml_tiles.tmx";
 

@@ -79,7 +79,7 @@ TEST(PictureBounds, AStreamWithABadHeaderIsRefusedFromItsFirstBytes) {
         {"zeros as a PNG sheet", "zero.png", {"tiles"}, "Image PNG incorrecte"},
         {"zeros as a bitmap sheet",
          "zero.bmp",
-         {"render", dataDir + "/cli/level/varied.txt", "-o", "/dev/null", "--sheet"},
+         {"render", dataDir + "/cli/level/varied/input.txt", "-o", "/dev/null", "--sheet"},
          "Image bitmap incorrecte"},
         {"zeros as a level picture", "zero.png", {"unrender", "-o", "/dev/null"}, "Image PNG incorrecte"},
     };

@@ -23,7 +23,7 @@ namespace tuilage::test {
 namespace {
 
 const std::string levelDir = dataDir + "/cli/level";
-const std::string goodLevel = levelDir + "/varied.txt";
+const std::string goodLevel = levelDir + "/varied/input.txt";
 
 // Writes text to fd in two halves, the first after a pause and the second after another.
 void writeLate(int fd, const std::string& text) {
@@ -46,7 +46,7 @@ TEST(Read, AFifoWaitsForItsWriterAndReadsToTheEnd) {
     const RunResult r = runAsm({"level", fifo});
     writer.join();
     EXPECT_EQ(r.exitCode, 0) << r;
-    EXPECT_EQ(r.out, readBytes(levelDir + "/varied.asm"));
+    EXPECT_EQ(r.out, readBytes(levelDir + "/varied/output.asm"));
 }
 
 TEST(Read, ANonBlockingStandardInputIsWaitedOn) {
@@ -61,7 +61,7 @@ TEST(Read, ANonBlockingStandardInputIsWaitedOn) {
     writeLate(ends[1], readBytes(goodLevel));
     const RunResult r = waitProgram(pid, capture / "stdout", capture / "stderr");
     EXPECT_EQ(r.exitCode, 0) << r;
-    EXPECT_EQ(r.out, readBytes(levelDir + "/varied.asm"));
+    EXPECT_EQ(r.out, readBytes(levelDir + "/varied/output.asm"));
 }
 
 std::string le16(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }

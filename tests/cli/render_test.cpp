@@ -14,7 +14,7 @@ namespace {
 
 const std::string levelDir = dataDir + "/cli/level";
 // Varied tile numbers, with 300, -5, -99, -1, 256 and 999 among them.
-const std::string wideLevel = levelDir + "/wide_values.txt";
+const std::string wideLevel = levelDir + "/wide_values/input.txt";
 
 // The cells of a well-formed level file (32 CR LF lines of 64 three-character fields).
 std::vector<std::vector<int>> cellsOf(const std::string& path) {
@@ -145,7 +145,7 @@ TEST(Render, CellOrderFollowsTheLevelFile) {
     };
     writeBytes(dir / "ids.bmp", bmp24(128, 128, tileId));
     const Bitmap sheet = bitmapFrom(128, 128, tileId);
-    const std::string level = levelDir + "/varied.txt";
+    const std::string level = levelDir + "/varied/input.txt";
     const RunResult r = runAsm({"render", level, "--sheet", dir / "ids.bmp", "-o", dir / "out.png"});
     ASSERT_EQ(r.exitCode, 0) << r;
     expectPicture(bitmapOf(readBytes(dir / "out.png")), cellsOf(level), sheet, "tile numbers");
@@ -153,10 +153,10 @@ TEST(Render, CellOrderFollowsTheLevelFile) {
 
 TEST(Render, BadLevelWritesNoPicture) {
     ScratchDir dir;
-    const RunResult r = runAsm({"render", levelDir + "/short_189.txt", "-o", dir / "out.png"});
+    const RunResult r = runAsm({"render", levelDir + "/short_189/input.txt", "-o", dir / "out.png"});
     EXPECT_EQ(r.exitCode, 1) << r;
     EXPECT_EQ(r.err, "tuilage-asm: " + levelDir +
-                         "/short_189.txt:10: cell (63, 9): '' n'est pas une valeur entière correcte.\n");
+                         "/short_189/input.txt:10: cell (63, 9): '' n'est pas une valeur entière correcte.\n");
     EXPECT_EQ(dir.names(), std::vector<std::string>{});
 }
 

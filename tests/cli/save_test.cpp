@@ -29,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string levelDir = dataDir + "/cli/level";
-const std::string goodLevel = levelDir + "/varied.txt";
+const std::string goodLevel = levelDir + "/varied/input.txt";
 const std::string oldBytes = "the old listing\n";
 constexpr uid_t nobody = nobodyId;
 constexpr uid_t someoneElse = 1234;
@@ -62,7 +62,7 @@ struct SaveCase {
 
 TEST(Save, EverySituationKeepsTheOldBytesOrWritesTheNewOnes) {
     if (::geteuid() != 0) GTEST_SKIP() << "other owners and nobody need root";
-    const std::string listing = readBytes(levelDir + "/varied.asm");
+    const std::string listing = readBytes(levelDir + "/varied/output.asm");
     const auto cannotCreate = [](const std::string& path) {
         return "tuilage-asm: Impossible de créer le fichier " + path + ".\n";
     };
@@ -350,7 +350,7 @@ TEST(Save, TheNextSaveRemovesWhatAKilledSaveLeft) {
                          },
                          {fresh, "out.asm"}});
     }
-    const std::string listing = readBytes(levelDir + "/varied.asm");
+    const std::string listing = readBytes(levelDir + "/varied/output.asm");
     for (const Case& c : table) {
         SCOPED_TRACE(c.name);
         ScratchDir dir;

@@ -220,7 +220,7 @@ TEST(Unrender, RefusalsWriteNothing) {
     // tile 5 but a sheet of distinct tiles has not.
     const std::string distinct = dir / "distinct.bmp";
     writeBytes(distinct, bmp24(128, 128, distinctTilesPixel));
-    checkedAsm({"render", dataDir + "/cli/level/wide_values.txt", "--sheet", distinct, "-o",
+    checkedAsm({"render", dataDir + "/cli/level/wide_values/input.txt", "--sheet", distinct, "-o",
                 dir / "wide_values.png"});
     Bitmap dot(512, 256, clWhite);
     dot.setPixel(12 * 8, 5 * 8, clBlack);

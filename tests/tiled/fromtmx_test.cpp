@@ -359,7 +359,7 @@ TEST(Tmx, TilesetImageNeverReplacesTheSheetOrTheMap) {
     ScratchDir dir;
     const std::string level = dir / "level.txt";
     writeBytes(level, levelFileText(CellMap{}));
-    const std::string sheetBytes = readBytes(dataDir + "/cli/tiles/exact.png");
+    const std::string sheetBytes = readBytes(dataDir + "/cli/tiles/exact/input.png");
     writeBytes(dir / "art.tileset.png", sheetBytes);
 
     for (const std::string map : {"art.tmx", "art.tileset.png"}) {

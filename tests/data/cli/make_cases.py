@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the golden cases of `tuilage-asm level` (level/CASE.txt with CASE.asm or CASE.err)
-and the assembler fixture ../z80/all_bytes.txt. Each expectation comes from the cells the case
-was built from, never from running the tool. Run it again after changing a case."""
+"""Writes the golden cases of `tuilage-asm level` (level/CASE/: input.txt with output.asm and
+the warnings in stderr, or the error in stderr) and the assembler fixture ../z80/all_bytes.txt.
+Each expectation comes from the cells the case was built from, never from running the tool.
+Run it again after changing a case."""
+import shutil
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -49,8 +51,25 @@ def listing(grid):
     return "".join(out).encode("ascii")
 
 
-def not_an_integer(text):
-    return ("tuilage-asm: '%s' n'est pas une valeur entière correcte.\n" % text).encode("utf-8")
+INPUT = "input.txt"
+
+
+def not_an_integer(column, row, text):
+    """The error of the first field that is not a number, at its line and cell."""
+    return ("tuilage-asm: %s:%d: cell (%d, %d): '%s' n'est pas une valeur entière correcte.\n"
+            % (INPUT, row + 1, column, row, text)).encode("utf-8")
+
+
+def not_a_level_file(text):
+    return ("tuilage-asm: %s: not a tuilage level file: line 1 is '%s', not the 64 numbers of a level's "
+            "first row.\n" % (INPUT, text)).encode("utf-8")
+
+
+def warnings(grid):
+    """What level says of the cells that are not bytes, row after row."""
+    return "".join("tuilage-asm: warning: %s:%d: cell (%d, %d) holds %d, which is not a byte (0 to 255)\n"
+                   % (INPUT, r + 1, c, r, v) for r, row in enumerate(grid) for c, v in enumerate(row)
+                   if not 0 <= v <= 255).encode("ascii")
 
 
 def with_fields(grid, replaced):
@@ -69,7 +88,6 @@ def cases():
     zero = grid_of(lambda c, r: 0)
     varied = varied_grid()
     lines = [line_of(row) for row in varied]
-    empty_field = not_an_integer("")
 
     yield "fresh", level_text([line_of(row) for row in zero]), zero
     yield "varied", level_text(lines), varied
@@ -98,7 +116,7 @@ def cases():
     mixed = [[CRLF, b"\n", b"\r"][r % 3] for r in range(ROWS - 1)] + [b""]
     yield "mixed_ends", level_text(lines, mixed), varied
     # LF then CR is two ends: an empty row 1, whose first field stops the load.
-    yield "lf_then_cr", level_text(lines, [b"\n\r"] + [CRLF] * (ROWS - 1)), empty_field
+    yield "lf_then_cr", level_text(lines, [b"\n\r"] + [CRLF] * (ROWS - 1)), not_an_integer(0, 1, "")
 
     # Short lines: the last field is what remains, down to nothing.
     short = varied_grid()
@@ -107,43 +125,45 @@ def cases():
     short = varied_grid()
     short[9][63] = 7
     yield "short_190", level_text(lines[:9] + [lines[9][:189] + b"7"] + lines[10:]), short
-    yield "short_189", level_text(lines[:9] + [lines[9][:189]] + lines[10:]), empty_field
-    yield "letters", level_text(lines[:6] + [lines[6][:189] + b"ab"] + lines[7:]), not_an_integer("ab")
+    yield "short_189", level_text(lines[:9] + [lines[9][:189]] + lines[10:]), not_an_integer(63, 9, "")
+    yield "letters", level_text(lines[:6] + [lines[6][:189] + b"ab"] + lines[7:]), not_an_integer(63, 6, "ab")
 
-    yield "lines_31", level_text(lines[:31]), empty_field
-    yield "single_line", lines[0], empty_field
-    yield "empty_file", b"", empty_field
+    yield "lines_31", level_text(lines[:31]), not_an_integer(0, 31, "")
+    yield "single_line", lines[0], not_an_integer(0, 1, "")
+    yield "empty_file", b"", not_a_level_file("")
 
     # Text past the 192nd character and past the 32nd line is never read.
     extra = [line + b"junk!" for line in lines]
     extra[0] = lines[0] + b"x" * 5000
     yield "ignored_text", level_text(extra + [b"not a level line", b"$$$"]), varied
 
-    yield "blank_inside", level_text(with_fields(varied, {(5, 3): b"1 2"})), not_an_integer("1 2")
-    yield "blank_at_end", level_text(with_fields(varied, {(5, 3): b"12 "})), not_an_integer("12 ")
-    yield "bad_hex", level_text(with_fields(varied, {(0, 0): b"$1G"})), not_an_integer("$1G")
-    yield "sign_only", level_text(with_fields(varied, {(63, 31): b"  -"})), not_an_integer("  -")
+    yield "blank_inside", level_text(with_fields(varied, {(5, 3): b"1 2"})), not_an_integer(5, 3, "1 2")
+    yield "blank_at_end", level_text(with_fields(varied, {(5, 3): b"12 "})), not_an_integer(5, 3, "12 ")
+    yield "bad_hex", level_text(with_fields(varied, {(0, 0): b"$1G"})), not_an_integer(0, 0, "$1G")
+    yield "sign_only", level_text(with_fields(varied, {(63, 31): b"  -"})), not_an_integer(63, 31, "  -")
     # The byte 0xE9 of a Latin-1 file is quoted as the character é.
-    yield "latin1_field", level_text(with_fields(varied, {(40, 20): b"1\xe92"})), not_an_integer("1é2")
+    yield "latin1_field", level_text(with_fields(varied, {(40, 20): b"1\xe92"})), not_an_integer(40, 20, "1é2")
     # Every byte of the field is quoted, a NUL byte too (escaped, as every control character is), and
     # the text goes on after it.
-    yield "nul_byte_field", level_text(with_fields(varied, {(0, 3): b"1\x002"})), not_an_integer("1\\x002")
+    yield "nul_byte_field", level_text(with_fields(varied, {(0, 3): b"1\x002"})), not_an_integer(0, 3, "1\\x002")
     # Rows are read one after the other: the bad field of row 5 is met before that of row 6.
     yield "first_bad_field", level_text(with_fields(varied, {(50, 5): b"1x1", (3, 6): b"zzz"})), \
-        not_an_integer("1x1")
+        not_an_integer(50, 5, "1x1")
 
 
 def main():
-    LEVEL.mkdir(parents=True, exist_ok=True)
-    for old in LEVEL.iterdir():
-        if old.suffix in (".txt", ".asm", ".err"):
-            old.unlink()
     for name, text, expected in cases():
-        (LEVEL / (name + ".txt")).write_bytes(text)
+        case = LEVEL / name
+        if case.exists():
+            shutil.rmtree(case)
+        case.mkdir(parents=True)
+        (case / INPUT).write_bytes(text)
         if isinstance(expected, bytes):
-            (LEVEL / (name + ".err")).write_bytes(expected)
-        else:
-            (LEVEL / (name + ".asm")).write_bytes(listing(expected))
+            (case / "stderr").write_bytes(expected)
+            continue
+        (case / "output.asm").write_bytes(listing(expected))
+        if warnings(expected):
+            (case / "stderr").write_bytes(warnings(expected))
 
     # Every byte value eight times, in an order that shows a swapped row or column.
     Z80.mkdir(parents=True, exist_ok=True)

@@ -1,13 +1,12 @@
 #!/usr/bin/env python3
-"""Writes the golden cases of the commands that read a source: `tuilage-asm untiles`
-(untiles/CASE.asm), `unlevel` (unlevel/CASE.asm) and `tiles` (tiles/CASE.bmp, .png, .ico, .emf).
-Beside each input: the expected output (CASE.bin, the 2048 tile bytes of the sheet untiles
-writes or of `tiles -f bin`; CASE.txt, the level file unlevel writes), the expected standard
-error (CASE.err: the warnings of a run that succeeds, or the error of one that fails when there
-is no output file) and the run's further arguments (CASE.args, one a line). Each expectation
-comes from the numbers or pixels the case was built from, never from running the tool. The texts
-name the case's input as its file name; the test puts the path it ran with in its place. Run
-again after a change."""
+"""Writes the golden cases of the commands that read a source, one folder CASE each, laid out as
+README.md says: `tuilage-asm untiles` (untiles/CASE/input.asm, output.png the sheet),
+`unlevel` (unlevel/CASE/input.asm, output.txt the level file) and `tiles` (tiles/CASE/input.bmp,
+.png, .ico or .emf, output.bin the 2048 bytes of `tiles -f bin`), with stderr and flags where the
+case has them. Each expectation comes from the numbers or pixels the case was built from, never
+from running the tool. The cases written by hand beside these are left as they are. Run again
+after a change."""
+import shutil
 import struct
 import zlib
 from pathlib import Path
@@ -15,6 +14,8 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 COLUMNS, ROWS = 64, 32
 BLACK, WHITE = (0, 0, 0), (255, 255, 255)
+# tiles writes the sheet's bytes raw, to be compared with the pixels they come from.
+TILE_BYTES = b"-f\nbin\n"
 
 
 def diagnostic(name, line, text, warning=False):
@@ -26,8 +27,11 @@ def diagnostic(name, line, text, warning=False):
     return text + ("." if text[-1] > "." else "") + "\n"
 
 
-def err(name, line, text):
-    return diagnostic(name + ".asm", line, text).encode("ascii")
+LISTING = "input.asm"
+
+
+def err(line, text):
+    return diagnostic(LISTING, line, text).encode("ascii")
 
 
 def warnings(*lines):
@@ -65,9 +69,12 @@ def level_file(cells):
                     for r in range(ROWS))
 
 
-def sheet_bytes(numbers):
-    """The 2048 bytes of the sheet a tile listing of these numbers reads back to."""
-    return bytes(numbers) + bytes(2048 - len(numbers))
+def sheet_png(numbers):
+    """The sheet a tile listing of these numbers reads back to: tile t at (t % 16, t // 16), a set
+    bit black, every byte past the numbers white."""
+    tiles = bytes(numbers) + bytes(2048 - len(numbers))
+    return png(128, 128, lambda x, y: BLACK if tiles[(y // 8 * 16 + x // 8) * 8 + y % 8] & (0x80 >> x % 8)
+               else WHITE)
 
 
 # Sources as people have them, with the bytes they hold.
@@ -128,77 +135,77 @@ def game_source():
 
 
 def untiles_cases():
-    yield "bad_digit", ";(0,0)\n     .db %01100001\n     .db %0110002\n", err("bad_digit", 3, "'%0110002' is not a number")
-    yield "above_255", ".db 255,256\n", err("above_255", 1, "'256' is not a byte (0 to 255)")
-    yield "negative", "  .db 0, -1\n", err("negative", 1, "'-1' is not a byte (0 to 255)")
+    yield "bad_digit", ";(0,0)\n     .db %01100001\n     .db %0110002\n", err(3, "'%0110002' is not a number")
+    yield "above_255", ".db 255,256\n", err(1, "'256' is not a byte (0 to 255)")
+    yield "negative", "  .db 0, -1\n", err(1, "'-1' is not a byte (0 to 255)")
     huge = "0x1" + "0" * 50
-    yield "huge", ".db %s\n" % huge, err("huge", 1, "'%s...' is not a byte (0 to 255)" % huge[:40])
-    yield "too_many", tile_listing(2049), err("too_many", 2049 + 257, "more than 256 tiles (2048 bytes)")
-    yield "word_directive", ".db 1\n.dw 1\n", err("word_directive", 2, "expected .db, db, defb or .byte, found '.dw'")
+    yield "huge", ".db %s\n" % huge, err(1, "'%s...' is not a byte (0 to 255)" % huge[:40])
+    yield "too_many", tile_listing(2049), err(2049 + 257, "more than 256 tiles (2048 bytes)")
+    yield "word_directive", ".db 1\n.dw 1\n", err(2, "expected .db, db, defb or .byte, found '.dw'")
     # Directives that give bytes (or read the rest otherwise) are still refused.
-    yield "binary_include", "tiles:\n  incbin \"tiles.bin\"\n", err("binary_include", 2, "expected .db, db, defb or .byte, found 'incbin'")
-    yield "space_directive", ".db 1\n  ds 8\n", err("space_directive", 2, "expected .db, db, defb or .byte, found 'ds'")
-    yield "instruction", "tiles:\n    ld a,(hl)\n", err("instruction", 2, "expected .db, db, defb or .byte, found 'ld'")
-    yield "instruction_first_column", "ret\n", err("instruction_first_column", 1, "expected .db, db, defb or .byte, found 'ret'")
-    yield "column_label_then_junk", "tiles junk 1\n", err("column_label_then_junk", 1, "expected .db, db, defb or .byte, found 'junk'")
-    yield "trailing_comma", ".db 1,2,\n", err("trailing_comma", 1, "expected a number after ','")
-    yield "empty_value", ".db 1,,2\n", err("empty_value", 1, "expected a number after ','")
-    yield "no_values", "  .db ; nothing\n", err("no_values", 1, "expected a number after '.db'")
-    yield "missing_comma", ".db 1 2\n", err("missing_comma", 1, "expected ',' between numbers, found '2'")
-    yield "string", '.db "AB"\n', err("string", 1, "'\"AB\"' is not a number")
-    yield "hex_without_digits", ".db 0x\n", err("hex_without_digits", 1, "'0x' is not a number")
-    yield "hash_without_digits", ".db #\n", err("hash_without_digits", 1, "'#' is not a number")
-    yield "control_byte", ".db 1\x01\n", err("control_byte", 1, "'1\\x01' is not a number")
-    yield "lone_cr_lines", ".db 1\r.db 2\r\n;\r.db 3x\n", err("lone_cr_lines", 4, "'3x' is not a number")
-    yield "comments_only", "; a tile listing\n\n;(0,0)\n", err("comments_only", 0, "no bytes, not a tile listing")
-    yield "directives_only", "\torg 0\n\tend\n", err("directives_only", 0, "no bytes, not a tile listing")
-    yield "empty", "", err("empty", 0, "no bytes, not a tile listing")
+    yield "binary_include", "tiles:\n  incbin \"tiles.bin\"\n", err(2, "expected .db, db, defb or .byte, found 'incbin'")
+    yield "space_directive", ".db 1\n  ds 8\n", err(2, "expected .db, db, defb or .byte, found 'ds'")
+    yield "instruction", "tiles:\n    ld a,(hl)\n", err(2, "expected .db, db, defb or .byte, found 'ld'")
+    yield "instruction_first_column", "ret\n", err(1, "expected .db, db, defb or .byte, found 'ret'")
+    yield "column_label_then_junk", "tiles junk 1\n", err(1, "expected .db, db, defb or .byte, found 'junk'")
+    yield "trailing_comma", ".db 1,2,\n", err(1, "expected a number after ','")
+    yield "empty_value", ".db 1,,2\n", err(1, "expected a number after ','")
+    yield "no_values", "  .db ; nothing\n", err(1, "expected a number after '.db'")
+    yield "missing_comma", ".db 1 2\n", err(1, "expected ',' between numbers, found '2'")
+    yield "string", '.db "AB"\n', err(1, "'\"AB\"' is not a number")
+    yield "hex_without_digits", ".db 0x\n", err(1, "'0x' is not a number")
+    yield "hash_without_digits", ".db #\n", err(1, "'#' is not a number")
+    yield "control_byte", ".db 1\x01\n", err(1, "'1\\x01' is not a number")
+    yield "lone_cr_lines", ".db 1\r.db 2\r\n;\r.db 3x\n", err(4, "'3x' is not a number")
+    yield "comments_only", "; a tile listing\n\n;(0,0)\n", err(0, "no bytes, not a tile listing")
+    yield "directives_only", "\torg 0\n\tend\n", err(0, "no bytes, not a tile listing")
+    yield "empty", "", err(0, "no bytes, not a tile listing")
 
     # Old sources read, with what was skipped said once.
     yield "pasmo_source", pasmo_source(), {
-        ".bin": sheet_bytes(SPRITE),
-        ".err": warnings(warn("pasmo_source.asm", 0, "skipped directives: org (line 2), EQU (line 3), "
+        "output.png": sheet_png(SPRITE),
+        "stderr": warnings(warn(LISTING, 0, "skipped directives: org (line 2), EQU (line 3), "
                                                      "EQU (line 4), equ (line 5), include (line 8), end (line 10)"))}
     more = 3 + 13 + 1 - 8
     yield "sdcc_source", sdcc_source(), {
-        ".bin": sheet_bytes(SPRITE + FONT[0] + [10, 5, 31]),
-        ".err": warnings(warn("sdcc_source.asm", 0, "skipped directives: .module (line 4), .optsdcc (line 5), "
+        "output.png": sheet_png(SPRITE + FONT[0] + [10, 5, 31]),
+        "stderr": warnings(warn(LISTING, 0, "skipped directives: .module (line 4), .optsdcc (line 5), "
                                                     ".globl (line 7), .area (line 8), .area (line 9), .area (line 10), "
                                                     ".area (line 11), .area (line 12), and %d more" % more),
-                         warn("sdcc_source.asm", 37, "tile 2 (2, 0) has only 3 of its 8 bytes; the rest is white"))}
-    yield "star_comments", star_source(), {".bin": sheet_bytes(SPRITE)}
+                         warn(LISTING, 37, "tile 2 (2, 0) has only 3 of its 8 bytes; the rest is white"))}
+    yield "star_comments", star_source(), {"output.png": sheet_png(SPRITE)}
     yield "byte_order_mark", "\ufefftiles:\r\n\t.db " + ",".join(str(v) for v in SPRITE) + "\r\n", \
-        {".bin": sheet_bytes(SPRITE)}
+        {"output.png": sheet_png(SPRITE)}
     yield "column_labels", "tiles .db 1,2,3,4\nTILES DEFB 5,6,7,8\ndb 9\n.db 10,11,12,13,14,15,16\n", \
-        {".bin": sheet_bytes(list(range(1, 17)))}
+        {"output.png": sheet_png(list(range(1, 17)))}
     yield "partial_tile", tile_listing(299), {
-        ".bin": sheet_bytes([i * 37 % 256 for i in range(299)]),
-        ".err": warnings(warn("partial_tile.asm", 299 + 38, "tile 37 (5, 2) has only 3 of its 8 bytes; the rest is white"))}
+        "output.png": sheet_png([i * 37 % 256 for i in range(299)]),
+        "stderr": warnings(warn(LISTING, 299 + 38, "tile 37 (5, 2) has only 3 of its 8 bytes; the rest is white"))}
     # The first warning is the error under --strict.
     yield "area_and_partial_tile", "    .area _CODE\n.db 1\n", {
-        ".bin": sheet_bytes([1]),
-        ".err": warnings(warn("area_and_partial_tile.asm", 0, "skipped directives: .area (line 1)"),
-                         warn("area_and_partial_tile.asm", 2, "tile 0 (0, 0) has only 1 of its 8 bytes; the rest is white"))}
+        "output.png": sheet_png([1]),
+        "stderr": warnings(warn(LISTING, 0, "skipped directives: .area (line 1)"),
+                         warn(LISTING, 2, "tile 0 (0, 0) has only 1 of its 8 bytes; the rest is white"))}
 
     # One source holding everything, read a block at a time.
-    yield "from_label_tiles", game_source(), {".bin": sheet_bytes(SPRITE + FONT[2]), ".args": b"--from-label\ntiles\n"}
+    yield "from_label_tiles", game_source(), {"output.png": sheet_png(SPRITE + FONT[2]), "flags": b"--from-label\ntiles\n"}
     yield "from_label_font", game_source(), {
-        ".bin": sheet_bytes(FONT[0] + FONT[1] + FONT[2]), ".args": b"--from-label\nfont:\n",
-        ".err": warnings(warn("from_label_font.asm", 0, "skipped directives: equ (line 12)"))}
+        "output.png": sheet_png(FONT[0] + FONT[1] + FONT[2]), "flags": b"--from-label\nfont:\n",
+        "stderr": warnings(warn(LISTING, 0, "skipped directives: equ (line 12)"))}
     yield "from_label_missing", game_source(), {
-        ".args": b"--from-label\nsprites\n", ".err": err("from_label_missing", 0, "no label 'sprites'")}
+        "flags": b"--from-label\nsprites\n", "stderr": err(0, "no label 'sprites'")}
     yield "from_label_letter_case", game_source(), {
-        ".args": b"--from-label\nFont\n",
-        ".err": err("from_label_letter_case", 0, "no label 'Font'; line 11 has 'font', but labels are matched in letter case")}
+        "flags": b"--from-label\nFont\n",
+        "stderr": err(0, "no label 'Font'; line 11 has 'font', but labels are matched in letter case")}
     yield "from_label_into_code", game_source(), {
-        ".args": b"--from-label\nstart\n", ".err": err("from_label_into_code", 4, "expected .db, db, defb or .byte, found 'ld'")}
+        "flags": b"--from-label\nstart\n", "stderr": err(4, "expected .db, db, defb or .byte, found 'ld'")}
     yield "from_label_twice", "tiles: db 1\nother: db 2\ntiles: db 3\n", {
-        ".args": b"--from-label\ntiles\n",
-        ".err": err("from_label_twice", 3, "label 'tiles' again (first on line 1): which one to read?")}
+        "flags": b"--from-label\ntiles\n",
+        "stderr": err(3, "label 'tiles' again (first on line 1): which one to read?")}
     yield "from_label_empty", "tiles:\nfont: db 1\n", {
-        ".args": b"--from-label\ntiles\n", ".err": err("from_label_empty", 1, "no bytes after label 'tiles', not a tile listing")}
+        "flags": b"--from-label\ntiles\n", "stderr": err(1, "no bytes after label 'tiles', not a tile listing")}
     yield "from_label_after_end", "\tend\ntiles: db 1\n", {
-        ".args": b"--from-label\ntiles\n", ".err": err("from_label_after_end", 0, "no label 'tiles'")}
+        "flags": b"--from-label\ntiles\n", "stderr": err(0, "no label 'tiles'")}
 
 
 def unlevel_cases():
@@ -224,22 +231,22 @@ def unlevel_cases():
                                              enumerate(varied[r * 16:(r + 1) * 16])) for r in range(128)]
     yield "hash_and_ampersand", "\n".join(lines) + "\n", level_file(varied)
     yield "too_few", level_listing(varied)[:-len(",%d\n" % varied[-1])] + "\n", \
-        err("too_few", 160, "found 2047 of the 2048 numbers a level has (64 x 32 cells)")
-    yield "too_many", level_listing(varied) + ".db 0\n", err("too_many", 161, "more than 2048 numbers (64 x 32 cells)")
-    yield "above_999", ".db 1,1000\n", err("above_999", 1, "'1000' cannot be kept in a level file (-99 to 999)")
-    yield "below_minus_99", ".db -100\n", err("below_minus_99", 1, "'-100' cannot be kept in a level file (-99 to 999)")
-    yield "bad_line", ";line 0\n.db 1,2\nlevel: ld a,3\n", err("bad_line", 3, "expected .db, db, defb or .byte, found 'ld'")
-    yield "empty", "", err("empty", 1, "found 0 of the 2048 numbers a level has (64 x 32 cells)")
+        err(160, "found 2047 of the 2048 numbers a level has (64 x 32 cells)")
+    yield "too_many", level_listing(varied) + ".db 0\n", err(161, "more than 2048 numbers (64 x 32 cells)")
+    yield "above_999", ".db 1,1000\n", err(1, "'1000' cannot be kept in a level file (-99 to 999)")
+    yield "below_minus_99", ".db -100\n", err(1, "'-100' cannot be kept in a level file (-99 to 999)")
+    yield "bad_line", ";line 0\n.db 1,2\nlevel: ld a,3\n", err(3, "expected .db, db, defb or .byte, found 'ld'")
+    yield "empty", "", err(1, "found 0 of the 2048 numbers a level has (64 x 32 cells)")
     yield "byte_order_mark", "\ufeff" + level_listing(varied), level_file(varied)
     yield "pasmo_level", "\torg #C000\n" + level_listing(varied, "DEFB", "LEVEL1").replace("LEVEL1:", "LEVEL1") + \
         "\tEND\n.db 1,2,3 ; never read\n", {
-            ".txt": level_file(varied),
-            ".err": warnings(warn("pasmo_level.asm", 0, "skipped directives: org (line 1), END (line 163)"))}
-    yield "from_label_level1", game_source(), {".txt": level_file(LEVEL1), ".args": b"--from-label\nlevel1\n"}
-    yield "from_label_level2", game_source(), {".txt": level_file(LEVEL2), ".args": b"--from-label\nLEVEL2\n"}
+            "output.txt": level_file(varied),
+            "stderr": warnings(warn(LISTING, 0, "skipped directives: org (line 1), END (line 163)"))}
+    yield "from_label_level1", game_source(), {"output.txt": level_file(LEVEL1), "flags": b"--from-label\nlevel1\n"}
+    yield "from_label_level2", game_source(), {"output.txt": level_file(LEVEL2), "flags": b"--from-label\nLEVEL2\n"}
     yield "from_label_short", game_source(), {
-        ".args": b"--from-label\nfont\n",
-        ".err": err("from_label_short", 16, "found 24 of the 2048 numbers a level has (64 x 32 cells)")}
+        "flags": b"--from-label\nfont\n",
+        "stderr": err(16, "found 24 of the 2048 numbers a level has (64 x 32 cells)")}
 
 
 # Pictures for tiles.
@@ -296,9 +303,9 @@ def tile_bytes(width, height, pixel):
 
 def sheet_case(name, ext, width, height, pixel, *warning_texts):
     encode = png if ext == ".png" else bmp24
-    expected = {".bin": tile_bytes(width, height, pixel)}
+    expected = {"output.bin": tile_bytes(width, height, pixel), "flags": TILE_BYTES}
     if warning_texts:
-        expected[".err"] = warnings(*(warn(name + ext, 0, text) for text in warning_texts))
+        expected["stderr"] = warnings(*(warn("input" + ext, 0, text) for text in warning_texts))
     return name, ext, encode(width, height, pixel), expected
 
 
@@ -328,36 +335,38 @@ def tiles_cases():
                      "sheet of 100 x 128 pixels, not 128 x 128: columns 100 to 127 read as white",
                      "1 pixel of another colour read as white (at 3, 9: #FF0000)")
 
-    blank = {".bin": bytes(2048)}
-    yield "empty_file", ".bmp", b"", dict(blank, **{".err": warnings(warn("empty_file.bmp", 0,
+    blank = {"output.bin": bytes(2048), "flags": TILE_BYTES}
+    yield "empty_file", ".bmp", b"", dict(blank, **{"stderr": warnings(warn("input.bmp", 0,
                                           "sheet of 0 x 0 pixels, not 128 x 128: every tile is white"))})
-    yield "icon", ".ico", black_icon(), dict(blank, **{".err": warnings(warn("icon.ico", 0,
+    yield "icon", ".ico", black_icon(), dict(blank, **{"stderr": warnings(warn("input.ico", 0,
                                            "an icon is read as an empty sheet, as the editor reads it: every tile is white"))})
-    yield "drawing", ".emf", emf128(), dict(blank, **{".err": warnings(warn("drawing.emf", 0,
+    yield "drawing", ".emf", emf128(), dict(blank, **{"stderr": warnings(warn("input.emf", 0,
                                             "a metafile is read as an empty sheet, as the editor reads it: every tile is white"))})
 
 
-def expectations(expected, ok_ext):
+def expectations(expected, output):
     if isinstance(expected, dict):
         return expected
-    return {".err" if expected.startswith(b"tuilage-asm: ") else ok_ext: expected}
+    return {"stderr" if expected.startswith(b"tuilage-asm: ") else output: expected}
 
 
 def write(folder, cases):
-    folder.mkdir(exist_ok=True)
-    for old in folder.iterdir():
-        old.unlink()
+    """Writes each case's folder anew; the cases written by hand beside them are kept."""
     for name, ext, data, expected in cases:
-        (folder / (name + ext)).write_bytes(data)
-        for kind, content in expected.items():
-            (folder / (name + kind)).write_bytes(content)
+        case = folder / name
+        if case.exists():
+            shutil.rmtree(case)
+        case.mkdir(parents=True)
+        (case / ("input" + ext)).write_bytes(data)
+        for file_name, content in expected.items():
+            (case / file_name).write_bytes(content)
 
 
-def listing_cases(cases, ok_ext):
+def listing_cases(cases, output):
     for name, text, expected in cases:
-        yield name, ".asm", text.encode("utf-8" if "\ufeff" in text else "latin-1"), expectations(expected, ok_ext)
+        yield name, ".asm", text.encode("utf-8" if "\ufeff" in text else "latin-1"), expectations(expected, output)
 
 
-write(HERE / "untiles", listing_cases(untiles_cases(), ".bin"))
-write(HERE / "unlevel", listing_cases(unlevel_cases(), ".txt"))
+write(HERE / "untiles", listing_cases(untiles_cases(), "output.png"))
+write(HERE / "unlevel", listing_cases(unlevel_cases(), "output.txt"))
 write(HERE / "tiles", tiles_cases())
