@@ -75,10 +75,10 @@ std::string strictError(const std::string& warnings) {
 
 // A case's files, each found by its name.
 struct CaseFiles {
-    std::string input;                 // input.EXT
-    std::optional<fs::path> output;    // output.EXT: the command succeeds and writes it
-    std::vector<std::string> flags;    // flags: the further arguments, one a line
-    std::string err;                   // stderr: all of standard error (none without it)
+    std::string input;               // input.EXT
+    std::optional<fs::path> output;  // output.EXT: the command succeeds and writes it
+    std::vector<std::string> flags;  // flags: the further arguments, one a line
+    std::string err;                 // stderr: all of standard error (none without it)
 };
 
 CaseFiles filesOf(const fs::path& folder) {
@@ -116,8 +116,14 @@ protected:
     // folder so that the texts name the file as the case does.
     RunResult run(const CaseFiles& files, const std::string& input, const std::vector<std::string>& more = {},
                   const std::string& stdinPath = "/dev/null") const {
-        std::vector<std::string> argv{"sh",    "-c", "cd \"$1\" && shift && exec \"$@\"", "sh",
-                                      GetParam().folder().string(), asmPath, GetParam().command, input};
+        std::vector<std::string> argv{"sh",
+                                      "-c",
+                                      "cd \"$1\" && shift && exec \"$@\"",
+                                      "sh",
+                                      GetParam().folder().string(),
+                                      asmPath,
+                                      GetParam().command,
+                                      input};
         argv.insert(argv.end(), files.flags.begin(), files.flags.end());
         argv.insert(argv.end(), more.begin(), more.end());
         return runProgram(argv, stdinPath);

@@ -485,7 +485,10 @@ TEST(Check, StatusTellsAStaleFileFromABrokenBuild) {
         {"a folder", {"level", goodLevel, "--check", dir / "folder"}, 2, "Impossible d'ouvrir le fichier"},
         {"input missing", {"level", dir / "none.txt", "--check", fresh}, 2, "Impossible d'ouvrir le fichier"},
         {"input malformed", {"level", badLevel, "--check", fresh}, 2, "n'est pas une valeur"},
-        {"listing malformed", {"unlevel", levelDir + "/varied/input.txt", "--check", fresh}, 2, "tuilage-asm: "},
+        {"listing malformed",
+         {"unlevel", levelDir + "/varied/input.txt", "--check", fresh},
+         2,
+         "tuilage-asm: "},
         {"warned, not strict", {"level", dir / "warned.txt", "--check", fresh}, 1, "warning:"},
         {"warned and strict", {"level", dir / "warned.txt", "--strict", "--check", fresh}, 2, "holds 256"},
     };

@@ -155,8 +155,9 @@ TEST(Render, BadLevelWritesNoPicture) {
     ScratchDir dir;
     const RunResult r = runAsm({"render", levelDir + "/short_189/input.txt", "-o", dir / "out.png"});
     EXPECT_EQ(r.exitCode, 1) << r;
-    EXPECT_EQ(r.err, "tuilage-asm: " + levelDir +
-                         "/short_189/input.txt:10: cell (63, 9): '' n'est pas une valeur entière correcte.\n");
+    EXPECT_EQ(r.err,
+              "tuilage-asm: " + levelDir +
+                  "/short_189/input.txt:10: cell (63, 9): '' n'est pas une valeur entière correcte.\n");
     EXPECT_EQ(dir.names(), std::vector<std::string>{});
 }
 
