@@ -3,10 +3,12 @@
 // their texts, the size cap, -o, --crlf and --check.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <regex>
 #include <thread>
@@ -234,44 +236,68 @@ TEST(Output, WriteFailureOnStdoutIsAnError) {
 }
 
 // A pseudo-terminal for a child's standard output, with what reaches it read
-// as it comes, so that a long text cannot fill it and stall the child.
+// as it comes, so that a long text cannot fill it and stall the child. The
+// test holds the terminal's own end open until it asks for what came, so that
+// the reading ends (EIO) once that end and the child's have closed, whether or
+// not the child ever opened it; a reading that does not end gives up.
 class Terminal {
 public:
-    Terminal() : master_(::posix_openpt(O_RDWR | O_NOCTTY)) {
+    Terminal() : master_(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
         if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
-        if (const char* name = ::ptsname(master_)) path_ = name;
+        const char* name = ::ptsname(master_);
+        if (name == nullptr) return;
+        slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (slave_ < 0) return;
+        path_ = name;
+        reader_ = std::thread([this] { drain(); });
     }
     ~Terminal() {
-        if (reader_.joinable()) reader_.join();
+        stopReading();
         if (master_ >= 0) ::close(master_);
     }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
     const std::string& path() const { return path_; }
-    // Reads until the last writer closes the terminal (EIO), in the background.
-    void startReading() {
-        reader_ = std::thread([this] {
-            char buffer[4096];
-            for (;;) {
-                const ssize_t n = ::read(master_, buffer, sizeof buffer);
-                if (n > 0) {
-                    received_.append(buffer, static_cast<std::size_t>(n));
-                } else if (n < 0 && errno == EINTR) {
-                    continue;
-                } else {
-                    break;
-                }
-            }
-        });
-    }
+    // Everything written to the terminal, once the child that wrote has ended.
     std::string received() {
-        if (reader_.joinable()) reader_.join();
+        stopReading();
+        EXPECT_TRUE(ended_) << "the terminal " << path_ << " was still open after " << patience.count()
+                            << " s";
         return received_;
     }
 
 private:
+    static constexpr std::chrono::seconds patience{90};  // longer than a child's alarm
+
+    void drain() {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        char buffer[4096];
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{master_, POLLIN, 0};
+            const int polled = ::poll(&ready, 1, 100);
+            if (polled == 0 || (polled < 0 && errno == EINTR)) continue;
+            if (polled < 0) return;
+            const ssize_t n = ::read(master_, buffer, sizeof buffer);
+            if (n > 0) {
+                received_.append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                ended_ = n == 0 || errno == EIO;
+                return;
+            }
+        }
+    }
+    void stopReading() {
+        if (slave_ >= 0) ::close(slave_);
+        slave_ = -1;
+        if (reader_.joinable()) reader_.join();
+    }
+
     int master_;
+    int slave_ = -1;
     std::string path_;
     std::thread reader_;
     std::string received_;
+    bool ended_ = false;
 };
 
 // Binary output meant for a file or a pipe is not dumped on a terminal; text is.
@@ -289,7 +315,6 @@ TEST(Output, BinaryIsNotWrittenToATerminal) {
     for (const std::vector<std::string>& args : binary) {
         Terminal terminal;
         ASSERT_FALSE(terminal.path().empty());
-        terminal.startReading();
         const RunResult r = runAsm(args, "/dev/null", terminal.path());
         EXPECT_EQ(r.exitCode, 2) << args[0] << " " << args.back() << "\n" << r;
         EXPECT_EQ(r.err.rfind("tuilage-asm: " + args[0] +
@@ -304,7 +329,6 @@ TEST(Output, BinaryIsNotWrittenToATerminal) {
     EXPECT_EQ(readBytes(dir / "sheet.png").substr(1, 3), "PNG");
     Terminal terminal;
     ASSERT_FALSE(terminal.path().empty());
-    terminal.startReading();
     const RunResult text = runAsm({"level", goodLevel}, "/dev/null", terminal.path());
     EXPECT_EQ(text.exitCode, 0) << text;
     std::string shown = terminal.received();
