@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (!shownByTiled) continue;
         const std::string tmx =
-            writeTmx(level.cells, TmxNames{"level", level.layerName, "sheet", "level.tileset.png"});
+            writeTmx(level.cells, TmxNames{"level", level.layerName, "sheet", "level.tileset.png", ""});
         const std::span<const std::uint8_t> written(reinterpret_cast<const std::uint8_t*>(tmx.data()),
                                                     tmx.size());
         if (readMap(written, MapFormat::tmx, ReadOptions{"level.tmx", std::nullopt, {}, {}}).cells !=

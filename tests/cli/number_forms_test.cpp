@@ -116,8 +116,9 @@ TEST(NumberForms, WithoutASyntaxAFormReadsAsEveryAssemblerTakingTheDirectiveRead
             } else {
                 EXPECT_FALSE(read) << "read as " << *read << " though " << readings.size()
                                    << " readings exist among the assemblers";
-                if (readings.size() > 1)
+                if (readings.size() > 1) {
                     EXPECT_NE(refusal.find("give --syntax"), std::string::npos) << refusal;
+                }
             }
         }
     }
