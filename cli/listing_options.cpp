@@ -92,6 +92,7 @@ void nameAfterFile(ListingStyle& style, const std::string& path, std::string_vie
 std::string headerName(const Invocation& invocation, Syntax syntax, std::string_view name) {
     const std::optional<std::string> path = invocation.value(headerOption);
     if (!path) return {};
+    if (*path == "-") throw UsageError{std::string(text::headerIsDash)};
     const SyntaxRow& row = syntaxRow(syntax);
     if (row.assembler && row.cNamePrefix.empty()) {
         throw UsageError{std::string(text::headerNeedsC)};

@@ -125,6 +125,8 @@ void Invocation::parse(std::span<char* const> args, CommandTable table) {
         }
     }
     if (has(outOption) && has(checkOption)) throw UsageError{std::string(text::outAndCheck)};
+    // "-" names standard input among the operands: as an output it is no file a user wants.
+    if (value(outOption) == "-") throw UsageError{std::string(text::outIsDash)};
 }
 
 const std::string& Invocation::oneOperand(std::string_view what) const {

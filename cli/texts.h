@@ -30,6 +30,8 @@ inline constexpr std::string_view unknownOption = "unknown option %s";
 inline constexpr std::string_view optionOfAnother = "%s has no %s";
 inline constexpr std::string_view needsValue = "%s needs a value";
 inline constexpr std::string_view outAndCheck = "-o and --check exclude each other";
+inline constexpr std::string_view outIsDash =
+    "-o -: without -o the output goes to standard output; give -o a file";
 inline constexpr std::string_view needsOne = "%s needs one %s";
 inline constexpr std::string_view takesNoOperand = "%s takes no operand";
 inline constexpr std::string_view takesOneAtMost = "%s takes one %s at most";
@@ -55,6 +57,8 @@ inline constexpr std::string_view reservedNameRule =
 inline constexpr std::string_view libraryNameRule = "%s: %s is an external name of the C standard library";
 inline constexpr std::string_view headerNeedsC = "--header needs --syntax c, or sdas, whose labels C reaches";
 inline constexpr std::string_view headerIsOutput = "the output and --header name one file";
+inline constexpr std::string_view headerIsDash =
+    "--header -: the header goes to a file of its own; give --header a file";
 inline constexpr std::string_view headerNeedsLabel = "--header needs --label %sNAME, a label that C reaches";
 inline constexpr std::string_view headerLabelUnreached = "--header: C reaches no label '%s'; name it %sNAME";
 inline constexpr std::string_view outIsSheetOut = "-o and --sheet-out name one file";

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // -o naming a file the command reads, in every way a name can reach it (the
 // same name, ./name, a symbolic link, a hard link, standard input redirected
-// from it), for every command that writes: refused before anything is written.
+// from it), for every command that writes: refused before anything is written;
+// and "-" as an output's name, refused too.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -203,4 +204,24 @@ TEST(OutputOntoInput, OtherFilesAreWritten) {
 }
 
 }  // namespace
+// "-" as an output's name is refused, not taken for a file of that name.
+TEST(OutputOntoInput, DashIsNoOutputFile) {
+    const std::string outIsDash = "-o -: without -o the output goes to standard output; give -o a file";
+    const std::string headerIsDash = "--header -: the header goes to a file of its own; give --header a file";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"level", levelFixture, "-o", "-"}, outIsDash},
+        {{"render", levelFixture, "-o", "-"}, outIsDash},
+        {{"tiles", "--syntax", "c", "--header", "-"}, headerIsDash},
+        {{"level", levelFixture, "--syntax", "c", "--header", "-", "-o", "level.c"}, headerIsDash},
+    };
+    for (const auto& [args, text] : cases) {
+        ScratchDir dir;
+        const RunResult r = runIn(dir.path(), args, "/dev/null");
+        EXPECT_EQ(r.exitCode, 2) << r;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "tuilage-asm: " + text);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(dir.names(), std::vector<std::string>{}) << text;
+    }
+}
+
 }  // namespace tuilage::test
