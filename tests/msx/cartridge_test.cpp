@@ -27,13 +27,19 @@ constexpr int screenLeft = 32, screenTop = 24;  // the 256 x 192 pixels inside t
 
 struct Cartridge {
     std::string folder;
-    bool runLength;  // the level unpacked into RAM at C000h
+    bool runLength;      // the level unpacked into RAM at C000h
+    std::string source;  // the game's own source
+    std::string growth;  // 16 KiB of bytes more in the ROM, in the source's language
 };
 
 void PrintTo(const Cartridge& cartridge, std::ostream* os) { *os << cartridge.folder; }
 
 const Cartridge cartridges[] = {
-    {"gas", false}, {"sdas", true}, {"pasmo", false}, {"z80asm", false}, {"sdcc", true},
+    {"gas", false, "game.s", "        .fill 16384, 1, 0\n"},
+    {"sdas", true, "game.s", "        .ds 16384\n        .db 1\n"},
+    {"pasmo", false, "game.asm", "        ds 4000h, 0\n"},
+    {"z80asm", false, "game.asm", "        ds 4000h, 0\n"},
+    {"sdcc", true, "game.c", "const unsigned char grown[16384] = {1};\n"},
 };
 
 // The window's top-left cell after each step of the script's key presses:
@@ -238,6 +244,24 @@ TEST_P(MsxCartridge, BuildsFromItsOwnFiles) {
     const std::string rom = readBytes(work + "/game.rom");
     EXPECT_EQ(rom.size(), 16384u);
     EXPECT_EQ(rom.substr(0, 2), "AB");
+}
+
+// A game grown past the cartridge's 16 KiB fails its build and leaves no ROM,
+// rather than a ROM of another size.
+TEST_P(MsxCartridge, AGameGrownPast16KiBStopsTheBuild) {
+    const Cartridge& cartridge = GetParam();
+    const std::string work = *dir / ("grown_" + cartridge.folder);
+    fs::copy(sourceDir / "examples/msx" / cartridge.folder, work);
+    // Before the padding to 8000h where the source pads, else at its end.
+    std::string source = readBytes(work + "/" + cartridge.source);
+    const std::size_t padding = source.find("ds      8000h - $");
+    source.insert(padding == std::string::npos ? source.size() : source.rfind('\n', padding) + 1,
+                  cartridge.growth);
+    writeBytes(work + "/" + cartridge.source, source);
+    const RunResult r = runProgram({"env", pathVariable, "make", "-C", work});
+    EXPECT_NE(r.exitCode, 0) << r;
+    EXPECT_NE(r.err, "") << r;
+    EXPECT_FALSE(fs::exists(work + "/game.rom")) << readBytes(work + "/game.rom").size() << " bytes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, MsxCartridge, ::testing::ValuesIn(cartridges),
