@@ -148,15 +148,33 @@ std::string span(std::string_view what, int first, int last) {
 
 }  // namespace
 
+namespace {
+
+// "columns ... and rows ..." put into pattern; empty when there are none.
+std::string joinedParts(std::string_view pattern, const std::vector<std::string>& parts) {
+    if (parts.empty()) return std::string();
+    return fillText(pattern, {parts.size() == 2 ? fillText(text::twoParts, {parts[0], parts[1]}) : parts[0]});
+}
+
+// "SHEET: sheet of W x H pixels, not 128 x 128: " and the nonempty statements, "; " between them.
+void warnSheetSize(Invocation& invocation, const std::string& path, const Bitmap& sheet,
+                   const std::vector<std::string>& statements) {
+    std::string said;
+    for (const std::string& statement : statements) {
+        if (statement.empty()) continue;
+        said = said.empty() ? statement : fillText(text::droppedAndWhite, {said, statement});
+    }
+    invocation.warn(fillText(text::sheetNotSheetSize,
+                             {path, std::to_string(sheet.width()), std::to_string(sheet.height()), said}));
+}
+
+}  // namespace
+
 void warnAboutSheetSize(Invocation& invocation, const std::string& path, const Bitmap& sheet) {
     const int width = sheet.width(), height = sheet.height();
     if (width == sheetPixels && height == sheetPixels) return;
-    const auto warn = [&](std::string_view what) {
-        invocation.warn(
-            fillText(text::sheetNotSheetSize, {path, std::to_string(width), std::to_string(height), what}));
-    };
     if (sheet.empty()) {
-        warn(text::everyTileWhite);
+        warnSheetSize(invocation, path, sheet, {std::string(text::everyTileWhite)});
         return;
     }
     std::vector<std::string> dropped, white;
@@ -164,18 +182,31 @@ void warnAboutSheetSize(Invocation& invocation, const std::string& path, const B
     if (height > sheetPixels) dropped.push_back(span("row", sheetPixels, height - 1));
     if (width < sheetPixels) white.push_back(span("column", width, sheetPixels - 1));
     if (height < sheetPixels) white.push_back(span("row", height, sheetPixels - 1));
-    const auto joined = [](std::string_view pattern, const std::vector<std::string>& parts) {
-        if (parts.empty()) return std::string();
-        return fillText(pattern,
-                        {parts.size() == 2 ? fillText(text::twoParts, {parts[0], parts[1]}) : parts[0]});
-    };
-    const std::string droppedText = joined(text::partsDropped, dropped);
-    const std::string whiteText = joined(text::partsWhite, white);
-    if (droppedText.empty() || whiteText.empty()) {
-        warn(droppedText + whiteText);
-    } else {
-        warn(fillText(text::droppedAndWhite, {droppedText, whiteText}));
+    warnSheetSize(invocation, path, sheet,
+                  {joinedParts(text::partsDropped, dropped), joinedParts(text::partsWhite, white)});
+}
+
+void warnAboutDrawnSheetSize(Invocation& invocation, const std::string& path, const Bitmap& sheet) {
+    const int width = sheet.width(), height = sheet.height();
+    if (width == sheetPixels && height == sheetPixels) return;
+    if (sheet.empty()) {
+        warnSheetSize(invocation, path, sheet, {std::string(text::everyCellOutsideSheet)});
+        return;
     }
+    // A cell's tile is (value / 16, value % 16) in tiles: no value reaches a
+    // column past 128, and the highest, 999, reaches row 62's pixels alone.
+    constexpr int highestCell = 999;
+    constexpr int reachedRows = (highestCell / sheetTiles + 1) * tileSize;
+    std::vector<std::string> unused, high, outside;
+    if (width > sheetPixels) unused.push_back(span("column", sheetPixels, width - 1));
+    if (height > sheetPixels) high.push_back(span("row", sheetPixels, std::min(height, reachedRows) - 1));
+    if (height > reachedRows) unused.push_back(span("row", reachedRows, height - 1));
+    if (width < sheetPixels) outside.push_back(span("column", width, sheetPixels - 1));
+    if (height < sheetPixels) outside.push_back(span("row", height, sheetPixels - 1));
+    warnSheetSize(
+        invocation, path, sheet,
+        {joinedParts(text::partsDrawnForHighTiles, high), joinedParts(text::partsNeverDrawn, unused),
+         joinedParts(text::partsDrawnOutside, outside)});
 }
 
 }  // namespace tuilage

@@ -38,6 +38,9 @@ void warnAboutColours(Invocation& invocation, const std::string& path, const Bit
 // Warns about a sheet that is not 128 x 128: what of it is dropped, and what
 // reads as white, as the tile listing reads it.
 void warnAboutSheetSize(Invocation& invocation, const std::string& path, const Bitmap& sheet);
+// The same for a sheet render draws with: the rows past 128 that cells 256
+// and up draw, what no cell reaches, and what draws as outside the sheet.
+void warnAboutDrawnSheetSize(Invocation& invocation, const std::string& path, const Bitmap& sheet);
 
 // The sheet picture at path (any of pictureFormats) as loadPicture reads
 // it: a FIFO or a pipe as cat reads it; a picture over the pixel caps is

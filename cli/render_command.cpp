@@ -17,7 +17,7 @@ int run(Invocation& invocation) {
     const LineList lines = readLevelText(invocation, path);
     const std::optional<std::string> sheetPath = invocation.value(sheetOption);
     const Bitmap sheet = loadSheet(invocation, sheetPath);
-    if (sheetPath) warnAboutSheetSize(invocation, *sheetPath, sheet);
+    if (sheetPath) warnAboutDrawnSheetSize(invocation, *sheetPath, sheet);
     const CellDrawer drawer(sheet);
     // One bit a pixel, as the PNG holds it: a 32nd of the memory a bitmap would touch.
     PackedLevel level;

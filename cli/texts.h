@@ -126,6 +126,12 @@ inline constexpr std::string_view twoParts = "%s and %s";       // "columns ... 
 inline constexpr std::string_view partsDropped = "%s dropped";
 inline constexpr std::string_view partsWhite = "%s read as white";
 inline constexpr std::string_view droppedAndWhite = "%s; %s";
+// The same for render, which draws a cell's tile wherever on the sheet its number puts it.
+inline constexpr std::string_view partsDrawnForHighTiles = "%s drawn for tiles 256 and up";
+inline constexpr std::string_view partsNeverDrawn = "%s never drawn";
+inline constexpr std::string_view partsDrawnOutside = "%s drawn as the pattern of cells outside the sheet";
+inline constexpr std::string_view everyCellOutsideSheet =
+    "every cell drawn as the pattern of cells outside the sheet";
 inline constexpr std::string_view iconAsEmptySheet =
     "%s: an icon is read as an empty sheet, as the editor reads it: every tile is white";
 inline constexpr std::string_view metafileAsEmptySheet =

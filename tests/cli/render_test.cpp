@@ -80,6 +80,9 @@ TEST(Render, DrawsEveryCellFromTheSheet) {
     const PixelAt black = [](int, int) { return clBlack; };
     writeBytes(dir / "coloured.bmp", bmp24(128, 128, coloured));
     writeBytes(dir / "small.bmp", bmp24(16, 16, black));
+    writeBytes(dir / "wide.bmp", bmp24(200, 128, coloured));
+    writeBytes(dir / "tall.bmp", bmp24(128, 600, coloured));
+    writeBytes(dir / "wide_and_short.bmp", bmp24(300, 40, coloured));
     writeBytes(dir / "icon.ico", blackIcon());
     const auto cells = cellsOf(wideLevel);
 
@@ -88,7 +91,7 @@ TEST(Render, DrawsEveryCellFromTheSheet) {
         std::vector<std::string> args;
         std::string stdinPath;
         Bitmap sheet;
-        std::string warning = {};  // a sheet that is not 128 x 128 is named as tiles names it
+        std::string warning = {};  // a sheet that is not 128 x 128: what of it render draws
     };
     const std::string out = dir / "level.png";
     const std::vector<Case> table = {
@@ -107,13 +110,36 @@ TEST(Render, DrawsEveryCellFromTheSheet) {
          "/dev/null",
          Bitmap(16, 16, clBlack),
          dir / "small.bmp" +
-             ": sheet of 16 x 16 pixels, not 128 x 128: columns 16 to 127 and rows 16 to 127 read as white"},
+             ": sheet of 16 x 16 pixels, not 128 x 128: columns 16 to 127 and rows 16 to 127 drawn as the "
+             "pattern of cells outside the sheet"},
+        // No tile number reaches a column past 128.
+        {"wide sheet",
+         {"render", wideLevel, "--sheet", dir / "wide.bmp", "-o", out},
+         "/dev/null",
+         bitmapFrom(200, 128, coloured),
+         dir / "wide.bmp" + ": sheet of 200 x 128 pixels, not 128 x 128: columns 128 to 199 never drawn"},
+        // 256, 300 and 999 are drawn from below row 128; 999, the highest a field holds, from row 496.
+        {"tall sheet",
+         {"render", wideLevel, "--sheet", dir / "tall.bmp", "-o", out},
+         "/dev/null",
+         bitmapFrom(128, 600, coloured),
+         dir / "tall.bmp" +
+             ": sheet of 128 x 600 pixels, not 128 x 128: rows 128 to 503 drawn for tiles 256 and up; rows "
+             "504 to 599 never drawn"},
+        {"wide and short sheet",
+         {"render", wideLevel, "--sheet", dir / "wide_and_short.bmp", "-o", out},
+         "/dev/null",
+         bitmapFrom(300, 40, coloured),
+         dir / "wide_and_short.bmp" +
+             ": sheet of 300 x 40 pixels, not 128 x 128: columns 128 to 299 never drawn; rows 40 to 127 "
+             "drawn as the pattern of cells outside the sheet"},
         // An icon used as a bitmap is emptied: no cell holds a tile of it.
         {"icon sheet",
          {"render", wideLevel, "--sheet", dir / "icon.ico", "-o", out},
          "/dev/null",
          Bitmap(),
-         dir / "icon.ico" + ": sheet of 0 x 0 pixels, not 128 x 128: every tile is white"},
+         dir / "icon.ico" + ": sheet of 0 x 0 pixels, not 128 x 128: every cell drawn as the pattern of "
+                            "cells outside the sheet"},
     };
     for (const auto& c : table) {
         std::filesystem::remove(out);
