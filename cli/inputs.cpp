@@ -89,9 +89,11 @@ void warnAboutColours(Invocation& invocation, const std::string& path, const Bit
                       int height) {
     long count = 0;
     int firstX = 0, firstY = 0;
+    const int shownWidth = std::min(picture.width(), width);
     for (int y = 0; y < std::min(picture.height(), height); ++y) {
-        for (int x = 0; x < std::min(picture.width(), width); ++x) {
-            const Rgb pixel = picture.readPixel(x, y);
+        const Rgb* row = picture.row(y);
+        for (int x = 0; x < shownWidth; ++x) {
+            const Rgb pixel = row[x];
             if (pixel == clBlack || pixel == clWhite) continue;
             if (count++ == 0) {
                 firstX = x;

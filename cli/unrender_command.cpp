@@ -39,9 +39,9 @@ Bitmap readPicture(Invocation& invocation, const std::string& path) {
     Picture picture = loadSheetPicture(
         invocation, path, [&path](const DeclaredSize& size) { refuseSize(path, size.width, size.height); });
     if (picture.kind() == PictureKind::metafile) throw Error(fillText(text::metafileHasNoPixels, {path}));
-    const Bitmap& pixels = picture.shown();
-    refuseSize(path, static_cast<std::uint64_t>(pixels.width()), static_cast<std::uint64_t>(pixels.height()));
-    return pixels;
+    refuseSize(path, static_cast<std::uint64_t>(picture.width()),
+               static_cast<std::uint64_t>(picture.height()));
+    return std::move(picture).takeShown();
 }
 
 // "cell (12, 5) matches no tile of SHEET", "cell (12, 5) and 37 others match no tile of SHEET".
@@ -54,8 +54,13 @@ std::string unmatchedText(const std::string& path, const std::vector<std::pair<i
 }
 
 // Warns about the colours read as white: those of the cells matched as drawn were not.
-void warnAboutReadColours(Invocation& invocation, const std::string& path, Bitmap picture,
+void warnAboutReadColours(Invocation& invocation, const std::string& path, const Bitmap& read,
                           const MatchedCells& matched) {
+    if (matched.matchedAsDrawn.empty()) {
+        warnAboutColours(invocation, path, read, levelWidthPixels, levelHeightPixels);
+        return;
+    }
+    Bitmap picture = read;
     for (const auto& [column, row] : matched.matchedAsDrawn) {
         for (int y = 0; y < tileSize; ++y) {
             for (int x = 0; x < tileSize; ++x) {
@@ -132,8 +137,9 @@ int run(Invocation& invocation) {
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const std::string& path = pictures[i];
         const Bitmap picture = readPicture(invocation, path);
-        const std::vector<CellPattern> cells = levelPictureCells(picture);
-        const std::vector<CellPattern> drawn = levelPictureCells(picture, CellReading::asDrawn);
+        const PictureCells read = levelPictureCellsBothWays(picture);
+        const std::vector<CellPattern>& cells = read.pureBlack;
+        const std::vector<CellPattern>& drawn = read.asDrawn;
         if (!sheetOut) {
             const MatchedCells matched = matchCells(cells, drawn, looks);
             if (!matched.unmatched.empty()) {

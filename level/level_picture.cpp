@@ -8,11 +8,6 @@
 
 namespace tuilage {
 
-Rgb reduceToBlackWhite(Rgb c) {
-    const unsigned luminance = 299 * redOf(c) + 587 * greenOf(c) + 114 * blueOf(c);
-    return luminance < 128 * 1000 ? clBlack : clWhite;
-}
-
 Rgb outsideSheetPixel(int levelX, int levelY) { return ((levelX + levelY) & 1) == 0 ? clBlack : clWhite; }
 
 Rect copyToLevel(const Bitmap& sheet, const Rect& src, Bitmap& level, int dstLeft, int dstTop) {

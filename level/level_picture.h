@@ -14,7 +14,10 @@ namespace tuilage {
 // The colour a sheet pixel takes in the level picture: black when its
 // luminance (0.299 R + 0.587 G + 0.114 B) is below 128, else white; so white
 // stays white and black and red become black.
-Rgb reduceToBlackWhite(Rgb sheetPixel);
+inline Rgb reduceToBlackWhite(Rgb sheetPixel) {
+    const unsigned luminance = 299 * redOf(sheetPixel) + 587 * greenOf(sheetPixel) + 114 * blueOf(sheetPixel);
+    return luminance < 128 * 1000 ? clBlack : clWhite;
+}
 
 // What a copy brings for a source pixel outside the sheet (a tile number
 // outside 0..255, a small or emptied sheet): a black-and-white checkerboard,

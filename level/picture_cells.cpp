@@ -9,33 +9,66 @@
 
 namespace tuilage {
 
+namespace {
+
+// The cells of picture read each way for which a place is given, in one pass
+// over its rows: each cell row's byte from its eight pixels, left to right.
+void readCells(const Bitmap& picture, CellPattern* pureBlack, CellPattern* asDrawn) {
+    const int width = std::min(picture.width(), levelWidthPixels);
+    const int height = std::min(picture.height(), levelHeightPixels);
+    for (int y = 0; y < height; ++y) {
+        const Rgb* in = picture.row(y);
+        const std::size_t first = static_cast<std::size_t>(y / tileSize) * levelColumns;
+        const auto line = static_cast<std::size_t>(y % tileSize);
+        for (int column = 0; column < levelColumns; ++column) {
+            unsigned black = 0, dark = 0;
+            for (int x = column * tileSize; x < column * tileSize + tileSize; ++x) {
+                // What the picture lacks is white.
+                const Rgb pixel = x < width ? in[x] : clWhite;
+                black = black << 1 | (pixel == clBlack ? 1u : 0u);
+                if (asDrawn != nullptr) dark = dark << 1 | (reduceToBlackWhite(pixel) == clBlack ? 1u : 0u);
+            }
+            if (pureBlack != nullptr) pureBlack[first + column][line] = static_cast<std::uint8_t>(black);
+            if (asDrawn != nullptr) asDrawn[first + column][line] = static_cast<std::uint8_t>(dark);
+        }
+    }
+}
+
+}  // namespace
+
 std::vector<CellPattern> levelPictureCells(const Bitmap& picture, CellReading reading) {
     std::vector<CellPattern> cells(static_cast<std::size_t>(levelCells));
-    for (int row = 0; row < levelRows; ++row) {
-        for (int column = 0; column < levelColumns; ++column) {
-            CellPattern& cell = cells[static_cast<std::size_t>(row) * levelColumns + column];
-            for (int y = 0; y < tileSize; ++y) {
-                unsigned byte = 0;
-                for (int x = 0; x < tileSize; ++x) {
-                    Rgb pixel = picture.readPixel(column * tileSize + x, row * tileSize + y);
-                    if (reading == CellReading::asDrawn) pixel = reduceToBlackWhite(pixel);
-                    const bool black = pixel == clBlack;
-                    byte = byte << 1 | (black ? 1u : 0u);
-                }
-                cell[static_cast<std::size_t>(y)] = static_cast<std::uint8_t>(byte);
-            }
-        }
+    if (reading == CellReading::pureBlack) {
+        readCells(picture, cells.data(), nullptr);
+    } else {
+        readCells(picture, nullptr, cells.data());
     }
     return cells;
 }
 
+PictureCells levelPictureCellsBothWays(const Bitmap& picture) {
+    PictureCells cells{std::vector<CellPattern>(static_cast<std::size_t>(levelCells)),
+                       std::vector<CellPattern>(static_cast<std::size_t>(levelCells))};
+    readCells(picture, cells.pureBlack.data(), cells.asDrawn.data());
+    return cells;
+}
+
 std::array<CellPattern, 256> tileLooks(const CellDrawer& drawer) {
-    // The 256 tiles drawn into the first four rows of cells, then read back.
-    Bitmap level = blankLevel();
+    // The 256 tiles drawn into the first four rows of cells, one bit a pixel
+    // (set white), then read back as the pure black of each cell row.
+    PackedLevel level;
     for (int tile = 0; tile < 256; ++tile) drawer.draw(level, tile % levelColumns, tile / levelColumns, tile);
-    const std::vector<CellPattern> cells = levelPictureCells(level);
     std::array<CellPattern, 256> looks{};
-    std::copy(cells.begin(), cells.begin() + looks.size(), looks.begin());
+    for (int tile = 0; tile < 256; ++tile) {
+        const std::uint8_t* in =
+            level.bytes.data() +
+            static_cast<std::size_t>(tile / levelColumns) * tileSize * PackedLevel::stride +
+            tile % levelColumns;
+        for (int y = 0; y < tileSize; ++y) {
+            looks[static_cast<std::size_t>(tile)][static_cast<std::size_t>(y)] =
+                static_cast<std::uint8_t>(~in[y * PackedLevel::stride]);
+        }
+    }
     return looks;
 }
 

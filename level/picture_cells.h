@@ -31,6 +31,12 @@ enum class CellReading { pureBlack, asDrawn };
 // so; pixels the picture lacks (a picture smaller than 512 x 256) read as white.
 std::vector<CellPattern> levelPictureCells(const Bitmap& picture,
                                            CellReading reading = CellReading::pureBlack);
+// Both readings of the picture's cells, from one pass over it.
+struct PictureCells {
+    std::vector<CellPattern> pureBlack;
+    std::vector<CellPattern> asDrawn;
+};
+PictureCells levelPictureCellsBothWays(const Bitmap& picture);
 
 // Tiles 0 to 255 as the drawer draws them into the level picture, which is
 // how they look in a picture made by drawing a level.

@@ -47,6 +47,8 @@ public:
     // What the view shows: the bitmap itself or the icon's largest image; a
     // metafile has no pixels, only its size.
     const Bitmap& shown() const { return pixels_; }
+    // The same, taken out of a picture no longer needed, without a copy.
+    Bitmap takeShown() && { return std::move(pixels_); }
     int width() const { return kind_ == PictureKind::metafile ? blankWidth_ : pixels_.width(); }
     int height() const { return kind_ == PictureKind::metafile ? blankHeight_ : pixels_.height(); }
     // A metafile's records; null for any other picture or when not kept.

@@ -55,6 +55,32 @@ TEST(PictureCells, OnlyPureBlackIsSetRowByRowLeftmostInTheHighBit) {
     EXPECT_EQ(small[2], blankPattern);
 }
 
+// Read as drawn, every dark colour is set; one pass gives both readings.
+TEST(PictureCells, ReadAsDrawnDarkColoursAreSet) {
+    Bitmap picture(512, 256, clWhite);
+    picture.setPixel(3, 3, rgb(0, 0, 1));            // almost black
+    picture.setPixel(4, 4, clRed);                   // dark
+    picture.setPixel(5, 5, rgb(200, 200, 200));      // light grey: white
+    picture.setPixel(511, 255, rgb(100, 100, 100));  // dark grey, cell (63, 31)
+    picture.setPixel(9 * 8 + 1, 2 * 8, clBlack);     // cell (9, 2)
+    const std::vector<CellPattern> drawn = levelPictureCells(picture, CellReading::asDrawn);
+    ASSERT_EQ(drawn.size(), 2048u);
+    EXPECT_EQ(drawn[0], pattern({0, 0, 0, 0x10, 0x08, 0, 0, 0}));
+    EXPECT_EQ(drawn[2047], pattern({0, 0, 0, 0, 0, 0, 0, 0x01}));
+    EXPECT_EQ(drawn[2 * 64 + 9], pattern({0x40}));
+    const PictureCells both = levelPictureCellsBothWays(picture);
+    EXPECT_EQ(both.pureBlack, levelPictureCells(picture));
+    EXPECT_EQ(both.asDrawn, drawn);
+
+    // What a smaller picture lacks is white read either way.
+    const PictureCells small = levelPictureCellsBothWays(Bitmap(10, 9, clRed));
+    EXPECT_EQ(small.pureBlack[0], blankPattern);
+    EXPECT_EQ(small.asDrawn[0], pattern({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(small.asDrawn[1], pattern({0xC0, 0xC0, 0xC0, 0xC0, 0xC0, 0xC0, 0xC0, 0xC0}));
+    EXPECT_EQ(small.asDrawn[64], pattern({0xFF}));
+    EXPECT_EQ(small.asDrawn[2], blankPattern);
+}
+
 // A tile looks as the level picture draws it: red black, past the sheet the checkerboard.
 TEST(PictureCells, TilesLookAsTheLevelPictureDrawsThem) {
     Bitmap sheet(128, 24, clWhite);  // three rows of tiles; the rest lies outside
