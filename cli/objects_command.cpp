@@ -84,8 +84,13 @@ int run(Invocation& invocation) {
 
     const std::vector<std::uint8_t> bytes = readMapFile(path);
     invocation.noteInput(path);
-    const tiled::EntityLayer layer = tiled::readObjects(bytes, tiled::mapFormatOf(path, bytes),
-                                                        {path, invocation.value(layerOption), fields});
+    // Templates and tilesets are named relative to the map, and read as fromtmx reads a tileset.
+    MapTilesets named(invocation, path);
+    const tiled::EntityLayer layer =
+        tiled::readObjects(bytes, tiled::mapFormatOf(path, bytes),
+                           {path, invocation.value(layerOption), fields,
+                            [&](const std::string& source) { return named.load(source); },
+                            [&](const std::string& source) { return named.key(source); }});
     for (const std::string& warning : layer.warnings) invocation.warn(warning);
 
     std::vector<EntityRecord> records;

@@ -447,6 +447,77 @@ const json* findObjectLayer(const Source& source, const json& layers, const Json
     return nullptr;
 }
 
+std::string jsonType(const Source& source, const json& owner, const JsonPath& path, std::string_view what) {
+    const std::string type = jsonString(source, owner, path, "type", what);
+    return type.empty() ? jsonString(source, owner, path, "class", what) : type;
+}
+
+std::vector<TileProperties> jsonTiles(const Source& source, const json& tileset, const JsonPath& path) {
+    std::vector<TileProperties> tiles;
+    const auto list = tileset.find("tiles");
+    if (list == tileset.end()) return tiles;
+    if (!list->is_array())
+        failAt(source, path / "tiles", fillText(text::missingValue, {"a tileset", "tiles"}));
+    const std::vector<long> lines = jsonElementLines(source, path / "tiles");
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const json& tile = (*list)[i];
+        const JsonPath at = path / "tiles" / i;
+        if (!tile.is_object()) failAt(source, at, fillText(text::missingValue, {"a tile", "id"}));
+        TileProperties read{jsonWhole(source, tile, at, "id", "a tile", 0, maxGid),
+                            jsonProperties(source, tile, at), jsonType(source, tile, at, "a tile")};
+        for (RawProperty& property : read.properties) property.line = i < lines.size() ? lines[i] : 0;
+        tiles.push_back(std::move(read));
+    }
+    return tiles;
+}
+
+ObjectTileset jsonObjectTileset(const Source& source, const json& tileset, const JsonPath& path, long line) {
+    if (!tileset.is_object()) failAt(source, path, fillText(text::missingValue, {"a tileset", "firstgid"}));
+    ObjectTileset read;
+    read.firstGid =
+        static_cast<std::uint32_t>(jsonWhole(source, tileset, path, "firstgid", "a tileset", 1, maxFirstGid));
+    read.line = line;
+    if (tileset.contains("source"))
+        read.source = jsonString(source, tileset, path, "source", "a tileset");
+    else
+        read.tiles = jsonTiles(source, tileset, path);
+    return read;
+}
+
+std::optional<double> jsonOptional(const Source& source, const json& object, const JsonPath& path,
+                                   const char* key) {
+    if (!object.contains(key)) return std::nullopt;
+    return jsonNumber(source, object, path, key);
+}
+
+RawObject jsonObject(const Source& source, const json& object, const JsonPath& path, long line) {
+    if (!object.is_object()) failAt(source, path, fillText(text::missingValue, {"an object", "id"}));
+    RawObject raw;
+    raw.line = line;
+    raw.id = jsonWhole(source, object, path, "id", "an object", 0, maxGid, 0);
+    raw.type = jsonType(source, object, path, "an object");
+    raw.x = jsonNumber(source, object, path, "x");
+    raw.y = jsonNumber(source, object, path, "y");
+    raw.width = jsonOptional(source, object, path, "width");
+    raw.height = jsonOptional(source, object, path, "height");
+    raw.rotation = jsonOptional(source, object, path, "rotation");
+    if (object.contains("gid"))
+        raw.gid = static_cast<std::uint32_t>(jsonWhole(source, object, path, "gid", "an object", 0, maxGid));
+    if (object.contains("template"))
+        raw.templateSource = jsonString(source, object, path, "template", "an object");
+    raw.shape = raw.gid                       ? "tile"
+                : jsonFlag(object, "point")   ? "point"
+                : jsonFlag(object, "ellipse") ? "an ellipse"
+                : object.contains("polygon")  ? "a polygon"
+                : object.contains("polyline") ? "a polyline"
+                : object.contains("text")     ? "a text"
+                : raw.templateSource          ? ""
+                                              : "rectangle";
+    raw.properties = jsonProperties(source, object, path);
+    for (RawProperty& property : raw.properties) property.line = raw.line;
+    return raw;
+}
+
 }  // namespace
 
 ObjectParts readJsonObjects(const Source& source, const std::optional<std::string>& layerName) {
@@ -480,30 +551,34 @@ ObjectParts readJsonObjects(const Source& source, const std::optional<std::strin
                          number(maxEntities)}));
     }
     const std::vector<long> lines = jsonElementLines(source, objectsPath);
-    for (std::size_t i = 0; i < objects->size(); ++i) {
-        const json& object = (*objects)[i];
-        const JsonPath path = objectsPath / i;
-        if (!object.is_object()) failAt(source, path, fillText(text::missingValue, {"an object", "id"}));
-        RawObject raw;
-        raw.line = i < lines.size() ? lines[i] : 0;
-        raw.id = jsonWhole(source, object, path, "id", "an object", 0, maxGid, 0);
-        raw.type = jsonString(source, object, path, "type", "an object");
-        if (raw.type.empty()) raw.type = jsonString(source, object, path, "class", "an object");
-        raw.x = jsonNumber(source, object, path, "x");
-        raw.y = jsonNumber(source, object, path, "y");
-        if (object.contains("height")) raw.height = jsonNumber(source, object, path, "height");
-        raw.shape = object.contains("gid")        ? "tile"
-                    : jsonFlag(object, "point")   ? "point"
-                    : jsonFlag(object, "ellipse") ? "an ellipse"
-                    : object.contains("polygon")  ? "a polygon"
-                    : object.contains("polyline") ? "a polyline"
-                    : object.contains("text")     ? "a text"
-                    : object.contains("template") ? "a template instance"
-                                                  : "rectangle";
-        raw.properties = jsonProperties(source, object, path);
-        for (RawProperty& property : raw.properties) property.line = raw.line;
-        parts.objects.push_back(std::move(raw));
+    for (std::size_t i = 0; i < objects->size(); ++i)
+        parts.objects.push_back(
+            jsonObject(source, (*objects)[i], objectsPath / i, i < lines.size() ? lines[i] : 0));
+    const auto tilesets = map.find("tilesets");
+    if (tilesets != map.end()) {
+        if (!tilesets->is_array())
+            failAt(source, {"tilesets"}, fillText(text::missingValue, {"the map", "tilesets"}));
+        const std::vector<long> tilesetLines = jsonElementLines(source, {"tilesets"});
+        for (std::size_t i = 0; i < tilesets->size(); ++i) {
+            parts.tilesets.push_back(jsonObjectTileset(source, (*tilesets)[i], JsonPath{"tilesets"} / i,
+                                                       i < tilesetLines.size() ? tilesetLines[i] : 0));
+        }
     }
+    return parts;
+}
+
+TemplateParts readTjTemplate(const Source& source) {
+    const json root = parseJson(source);
+    if (!root.is_object() || (root.contains("type") && root["type"] != "template"))
+        failAt(source, {}, std::string(text::notATemplate));
+    const auto object = root.find("object");
+    if (object == root.end()) failAt(source, {}, std::string(text::templateNoObject));
+    TemplateParts parts{jsonObject(source, *object, {"object"}, jsonLine(source, {"object"})), {}};
+    parts.object.templateSource.reset();
+    if (parts.object.shape.empty()) parts.object.shape = "rectangle";
+    if (const auto tileset = root.find("tileset"); tileset != root.end())
+        parts.tilesets.push_back(
+            jsonObjectTileset(source, *tileset, {"tileset"}, jsonLine(source, {"tileset"})));
     return parts;
 }
 
@@ -527,20 +602,7 @@ TilesetTiles readJsonTiles(const Source& source) {
     } else if (root.contains("type") && root["type"] != "tileset") {
         failAt(source, {"type"}, std::string(text::notATileset));
     }
-    const auto list = tileset->find("tiles");
-    if (list == tileset->end()) return tiles;
-    if (!list->is_array())
-        failAt(source, path / "tiles", fillText(text::missingValue, {"a tileset", "tiles"}));
-    const std::vector<long> lines = jsonElementLines(source, path / "tiles");
-    for (std::size_t i = 0; i < list->size(); ++i) {
-        const json& tile = (*list)[i];
-        const JsonPath at = path / "tiles" / i;
-        if (!tile.is_object()) failAt(source, at, fillText(text::missingValue, {"a tile", "id"}));
-        TileProperties read{jsonWhole(source, tile, at, "id", "a tile", 0, maxGid),
-                            jsonProperties(source, tile, at)};
-        for (RawProperty& property : read.properties) property.line = i < lines.size() ? lines[i] : 0;
-        tiles.tiles.push_back(std::move(read));
-    }
+    tiles.tiles = jsonTiles(source, *tileset, path);
     return tiles;
 }
 

@@ -37,6 +37,38 @@ void Source::fail(std::ptrdiff_t offset, const std::string& message) const {
 
 std::string number(std::int64_t value) { return std::to_string(value); }
 
+namespace {
+
+[[noreturn]] void refuseNamed(std::string_view pattern, const std::string& name, const Source& from,
+                              const std::function<long()>& line,
+                              const std::function<std::string(const std::string&)>& said) {
+    const std::string message = fillText(pattern, {name});
+    from.failAtLine(line(), said ? said(message) : message);
+}
+
+}  // namespace
+
+TilesetFile namedFile(const std::function<TilesetFile(const std::string&)>& load, const std::string& name,
+                      const Source& from, const std::function<long()>& line, const NamedFileTexts& texts,
+                      const std::function<std::string(const std::string&)>& said) {
+    if (!load) refuseNamed(texts.cannotOpen, name, from, line, said);
+    TilesetFile file = load(name);
+    switch (file.status) {
+        case TilesetFile::Status::ok:
+            break;
+        case TilesetFile::Status::cannotOpen:
+            refuseNamed(texts.cannotOpen, name, from, line, said);
+        case TilesetFile::Status::notRegular:
+            refuseNamed(texts.notRegular, name, from, line, said);
+        case TilesetFile::Status::tooLarge:
+            Source(file.name, {})
+                .failAtLine(0,
+                            fillText(texts.tooLarge, {number(static_cast<std::int64_t>(file.size)),
+                                                      number(static_cast<std::int64_t>(maxMapFileBytes))}));
+    }
+    return file;
+}
+
 std::string cellName(std::size_t index, int width, std::initializer_list<std::string_view> rest,
                      std::string_view pattern) {
     const std::string column = number(static_cast<std::int64_t>(index % static_cast<std::size_t>(width)));

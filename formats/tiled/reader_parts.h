@@ -108,6 +108,24 @@ private:
 
 std::string number(std::int64_t value);
 
+// What a refusal of a file that another names says, for a tileset or a template.
+struct NamedFileTexts {
+    std::string_view cannotOpen;
+    std::string_view notRegular;
+    std::string_view tooLarge;
+};
+inline constexpr NamedFileTexts tilesetTexts{text::tilesetCannotOpen, text::tilesetNotRegular,
+                                             text::tilesetTooLarge};
+inline constexpr NamedFileTexts templateTexts{text::templateCannotOpen, text::templateNotRegular,
+                                              text::templateTooLarge};
+
+// The file that from names at line() (asked only for a refusal), read by load; a file that cannot be
+// read is refused there (said: the message as the place shows it), one over
+// the cap in its own name.
+TilesetFile namedFile(const std::function<TilesetFile(const std::string&)>& load, const std::string& name,
+                      const Source& from, const std::function<long()>& line, const NamedFileTexts& texts,
+                      const std::function<std::string(const std::string&)>& said = {});
+
 // A text about one cell: its column and row first, then the rest.
 std::string cellName(std::size_t index, int width, std::initializer_list<std::string_view> rest,
                      std::string_view pattern);
@@ -145,16 +163,37 @@ struct RawProperty {
     long line = 0;
 };
 
-// One object of an object layer as the file gives it.
+struct TileProperties {
+    std::int64_t id = 0;
+    std::vector<RawProperty> properties;
+    std::string type;  // its type, or the class newer Tiled writes
+};
+
+// A tileset that the tile objects of a map or a template use: its tiles, or
+// the file of its own that holds them.
+struct ObjectTileset {
+    std::uint32_t firstGid = 0;
+    std::optional<std::string> source;  // relative to the file that names it
+    long line = 0;
+    std::vector<TileProperties> tiles;
+};
+
+// One object of an object layer (or of a template) as the file gives it. An
+// instance of a template gives only what it changes: what it leaves unset
+// comes from the template.
 struct RawObject {
     std::int64_t id = 0;
     long line = 0;
-    std::string type;  // its type, or the class newer Tiled writes
+    std::string type;  // its type, or the class newer Tiled writes; empty: not set
     double x = 0;
     double y = 0;
+    std::optional<double> width;
     std::optional<double> height;
-    std::string shape;  // "point", "rectangle", "tile", or another shape's name
+    std::optional<double> rotation;    // degrees clockwise around (x, y)
+    std::optional<std::uint32_t> gid;  // a tile object's tile, with its flip bits
+    std::string shape;                 // "point", "rectangle", "tile", another shape's name; empty: not set
     std::vector<RawProperty> properties;
+    std::optional<std::string> templateSource;  // relative to the map
 };
 
 struct ObjectParts {
@@ -163,16 +202,21 @@ struct ObjectParts {
     std::string layerName;
     long layerLine = 0;
     std::vector<RawObject> objects;
+    std::vector<ObjectTileset> tilesets;
 };
 
 // The object layer named, or the first one, of a map.
 ObjectParts readTmxObjects(const Source& source, const std::optional<std::string>& layerName);
 ObjectParts readJsonObjects(const Source& source, const std::optional<std::string>& layerName);
 
-struct TileProperties {
-    std::int64_t id = 0;
-    std::vector<RawProperty> properties;
+// A template file (.tx, XML; .tj, JSON): its one object and the tileset its
+// tile object uses, if any.
+struct TemplateParts {
+    RawObject object;
+    std::vector<ObjectTileset> tilesets;
 };
+TemplateParts readTxTemplate(const Source& source);
+TemplateParts readTjTemplate(const Source& source);
 
 // The tiles of a tileset file, or of a map's first tileset; a map whose
 // first tileset is a file of its own names it in externalSource instead.

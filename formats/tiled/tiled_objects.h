@@ -32,6 +32,12 @@ struct ObjectOptions {
     std::string mapFile;                   // for the messages
     std::optional<std::string> layerName;  // else the first object layer
     std::vector<ObjectField> fields;
+    // A tileset or template file the map names, by its path as the map
+    // gives it (a template's tileset joined to the template's folder), read
+    // as readMap reads a tileset; none: no such file can be read.
+    std::function<TilesetFile(const std::string& source)> loadFile;
+    // The file a path names, without reading it: a file named by many is read once.
+    std::function<std::optional<FileKey>(const std::string& source)> fileKey;
 };
 
 // One object as a game places it.
@@ -52,14 +58,19 @@ struct EntityLayer {
 // The most objects a table holds: its count is one byte.
 inline constexpr std::size_t maxEntities = 255;
 
-// The objects of the layer, each at its cell: a tile object by its
-// bottom-left corner, any other by its x and y, divided by the map's cell
-// size and rounded down (with a warning when it is not on a cell). Raises
-// "FILE:LINE: object ID: message" for an object outside 64 x 32 cells, more
-// than 255 objects, a field an object lacks without a fallback, a field that
-// is not an integer or boolean or out of its range, and for a broken map.
-// Warns of an object with no type (kind 0) and of shapes other than points,
-// rectangles and tiles. A CSV export holds no objects: it is refused.
+// The objects of the layer, each at its cell: the top-left corner of what
+// Tiled draws (a tile object stands on its bottom-left corner, any other hangs
+// from its x and y; a rotated one turns around that point), divided by the
+// map's cell size and rounded down (with a warning when it is not on a cell).
+// A tile object takes its type and properties from its tile where it sets
+// none; a template instance takes what it does not set from its template
+// (itself maybe a tile object). Raises "FILE:LINE: object ID: message" for
+// an object outside 64 x 32 cells, more than 255 objects, a field an object
+// lacks without a fallback, a field that is not an integer or boolean or out
+// of its range, a template that cannot be read; "FILE:LINE: message" for a
+// broken map, template or tileset. Warns of an object with no type (kind 0),
+// of shapes other than points, rectangles and tiles, and of a rotation that
+// is not a quarter turn. A CSV export holds no objects: it is refused.
 EntityLayer readObjects(std::span<const std::uint8_t> bytes, MapFormat format, const ObjectOptions& options);
 
 // At most this many flags fit a byte.

@@ -12,7 +12,6 @@ namespace tuilage::tiled {
 
 Tileset MapReading::externalTileset(const std::string& sourceName, std::uint32_t firstGid, const Source& map,
                                     const std::function<long()>& line) {
-    if (!options_.loadTileset) map.failAtLine(line(), fillText(text::tilesetCannotOpen, {sourceName}));
     const std::optional<FileKey> key = options_.tilesetKey ? options_.tilesetKey(sourceName) : std::nullopt;
     if (key) {
         if (const auto known = read_.find(*key); known != read_.end()) {
@@ -21,20 +20,7 @@ Tileset MapReading::externalTileset(const std::string& sourceName, std::uint32_t
             return tileset;
         }
     }
-    const TilesetFile file = options_.loadTileset(sourceName);
-    switch (file.status) {
-        case TilesetFile::Status::ok:
-            break;
-        case TilesetFile::Status::cannotOpen:
-            map.failAtLine(line(), fillText(text::tilesetCannotOpen, {sourceName}));
-        case TilesetFile::Status::notRegular:
-            map.failAtLine(line(), fillText(text::tilesetNotRegular, {sourceName}));
-        case TilesetFile::Status::tooLarge:
-            Source(file.name, {})
-                .failAtLine(
-                    0, fillText(text::tilesetTooLarge, {number(static_cast<std::int64_t>(file.size)),
-                                                        number(static_cast<std::int64_t>(maxMapFileBytes))}));
-    }
+    const TilesetFile file = namedFile(options_.loadTileset, sourceName, map, line, tilesetTexts);
     const Source source(file.name, file.bytes);
     const bool asJson =
         isJsonName(sourceName) || (!sourceName.ends_with(".tsx") && looksLikeJson(file.bytes));

@@ -120,6 +120,13 @@ inline constexpr std::string_view objectNoType = "no type (class); its kind is 0
 inline constexpr std::string_view objectNoField = "no property '%s' (or give --default %s=VALUE)";
 inline constexpr std::string_view fieldNotWhole = "property '%s' is of type %s, not int or bool";
 inline constexpr std::string_view fieldRange = "property '%s' is %s, outside a %s (%s to %s)";
+inline constexpr std::string_view objectTurned =
+    "rotated by %s degrees, not a quarter turn; placed by the top-left of the box around it";
+inline constexpr std::string_view templateCannotOpen = "template '%s' cannot be opened";
+inline constexpr std::string_view templateNotRegular = "template '%s' is not a regular file";
+inline constexpr std::string_view templateTooLarge = "template of %s bytes is over the cap of %s bytes";
+inline constexpr std::string_view notATemplate = "not a Tiled template";
+inline constexpr std::string_view templateNoObject = "the template holds no object";
 inline constexpr std::string_view fieldByte = "byte";
 inline constexpr std::string_view fieldWord = "word";
 

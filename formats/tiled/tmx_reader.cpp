@@ -341,6 +341,62 @@ pugi::xml_node findObjectLayer(const Source& source, const pugi::xml_node& paren
     return {};
 }
 
+std::string typeOf(const pugi::xml_node& node) {
+    return node.attribute("type") ? node.attribute("type").value() : node.attribute("class").value();
+}
+
+std::vector<TileProperties> xmlTiles(const Source& source, const pugi::xml_node& tileset) {
+    std::vector<TileProperties> tiles;
+    for (const pugi::xml_node tile : tileset.children("tile"))
+        tiles.push_back({xmlWhole(source, tile, "id", 0, maxGid), xmlProperties(source, tile), typeOf(tile)});
+    return tiles;
+}
+
+std::vector<ObjectTileset> xmlObjectTilesets(const Source& source, const pugi::xml_node& parent) {
+    std::vector<ObjectTileset> tilesets;
+    for (const pugi::xml_node node : parent.children("tileset")) {
+        ObjectTileset tileset;
+        tileset.firstGid = static_cast<std::uint32_t>(xmlWhole(source, node, "firstgid", 1, maxFirstGid));
+        tileset.line = source.lineAt(node.offset_debug());
+        if (const pugi::xml_attribute external = node.attribute("source"))
+            tileset.source = external.value();
+        else
+            tileset.tiles = xmlTiles(source, node);
+        tilesets.push_back(std::move(tileset));
+    }
+    return tilesets;
+}
+
+std::optional<double> xmlOptional(const Source& source, const pugi::xml_node& node, const char* attribute) {
+    if (!node.attribute(attribute)) return std::nullopt;
+    return xmlNumber(source, node, attribute);
+}
+
+RawObject xmlObject(const Source& source, const pugi::xml_node& object) {
+    RawObject raw;
+    raw.line = source.lineAt(object.offset_debug());
+    raw.id = xmlWhole(source, object, "id", 0, maxGid, 0);
+    raw.type = typeOf(object);
+    raw.x = xmlNumber(source, object, "x");
+    raw.y = xmlNumber(source, object, "y");
+    raw.width = xmlOptional(source, object, "width");
+    raw.height = xmlOptional(source, object, "height");
+    raw.rotation = xmlOptional(source, object, "rotation");
+    if (object.attribute("gid"))
+        raw.gid = static_cast<std::uint32_t>(xmlWhole(source, object, "gid", 0, maxGid));
+    if (const pugi::xml_attribute from = object.attribute("template")) raw.templateSource = from.value();
+    raw.shape = raw.gid                    ? "tile"
+                : object.child("point")    ? "point"
+                : object.child("ellipse")  ? "an ellipse"
+                : object.child("polygon")  ? "a polygon"
+                : object.child("polyline") ? "a polyline"
+                : object.child("text")     ? "a text"
+                : raw.templateSource       ? ""
+                                           : "rectangle";
+    raw.properties = xmlProperties(source, object);
+    return raw;
+}
+
 }  // namespace
 
 ObjectParts readTmxObjects(const Source& source, const std::optional<std::string>& layerName) {
@@ -362,26 +418,23 @@ ObjectParts readTmxObjects(const Source& source, const std::optional<std::string
         source.failAtLine(parts.layerLine, fillText(text::tooManyObjects,
                                                     {parts.layerName, number(count), number(maxEntities)}));
     }
-    for (const pugi::xml_node object : layer.children("object")) {
-        RawObject raw;
-        raw.line = source.lineAt(object.offset_debug());
-        raw.id = xmlWhole(source, object, "id", 0, maxGid, 0);
-        raw.type =
-            object.attribute("type") ? object.attribute("type").value() : object.attribute("class").value();
-        raw.x = xmlNumber(source, object, "x");
-        raw.y = xmlNumber(source, object, "y");
-        if (object.attribute("height")) raw.height = xmlNumber(source, object, "height");
-        raw.shape = object.attribute("gid")        ? "tile"
-                    : object.child("point")        ? "point"
-                    : object.child("ellipse")      ? "an ellipse"
-                    : object.child("polygon")      ? "a polygon"
-                    : object.child("polyline")     ? "a polyline"
-                    : object.child("text")         ? "a text"
-                    : object.attribute("template") ? "a template instance"
-                                                   : "rectangle";
-        raw.properties = xmlProperties(source, object);
-        parts.objects.push_back(std::move(raw));
-    }
+    for (const pugi::xml_node object : layer.children("object"))
+        parts.objects.push_back(xmlObject(source, object));
+    parts.tilesets = xmlObjectTilesets(source, map);
+    return parts;
+}
+
+TemplateParts readTxTemplate(const Source& source) {
+    const pugi::xml_document document = parseXml(source);
+    const pugi::xml_node root = document.document_element();
+    if (std::string_view(root.name()) != "template")
+        source.fail(root.offset_debug(), std::string(text::notATemplate));
+    const pugi::xml_node object = root.child("object");
+    if (!object) source.fail(root.offset_debug(), std::string(text::templateNoObject));
+    TemplateParts parts{xmlObject(source, object), xmlObjectTilesets(source, root)};
+    // A template's object is no instance of another.
+    parts.object.templateSource.reset();
+    if (parts.object.shape.empty()) parts.object.shape = "rectangle";
     return parts;
 }
 
@@ -401,9 +454,7 @@ TilesetTiles readTmxTiles(const Source& source) {
     } else if (std::string_view(tileset.name()) != "tileset") {
         source.fail(tileset.offset_debug(), std::string(text::notATileset));
     }
-    for (const pugi::xml_node tile : tileset.children("tile")) {
-        tiles.tiles.push_back({xmlWhole(source, tile, "id", 0, maxGid), xmlProperties(source, tile)});
-    }
+    tiles.tiles = xmlTiles(source, tileset);
     return tiles;
 }
 
