@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target: the object layer and tile property readers, the input read as
-// a TMX map, a JSON map and a tileset (and as the tileset file a map names);
-// what they accept must be entities inside the level and a table they fit.
+// a TMX map, a JSON map and a tileset; the part after a form feed (else the
+// whole) as every template and tileset file the map names. What they accept
+// must be entities inside the level and a table they fit.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,11 +17,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace tuilage::tiled;
     if (size > maxMapFileBytes) return 0;
     const std::span<const std::uint8_t> bytes(data, size);
-    const ObjectOptions objects{"map", std::nullopt, {{"hp", false, 0}, {"score", true, std::nullopt}}};
+    const auto split = std::find(bytes.begin(), bytes.end(), std::uint8_t{'\f'});
+    const std::span<const std::uint8_t> map =
+        split == bytes.end() ? bytes : bytes.first(split - bytes.begin());
+    const std::span<const std::uint8_t> named = split == bytes.end() ? bytes : bytes.subspan(map.size() + 1);
+    const ObjectOptions objects{
+        "map",
+        std::nullopt,
+        {{"hp", false, 0}, {"score", true, std::nullopt}},
+        [named](const std::string& name) {
+            return TilesetFile{TilesetFile::Status::ok, name, 0, {named.begin(), named.end()}};
+        },
+        // One file under every name, read once, as a file named many times is.
+        [](const std::string&) {
+            return std::optional<FileKey>(FileKey{1, 1});
+        }};
     for (const MapFormat format : {MapFormat::tmx, MapFormat::json}) {
         EntityLayer layer;
         try {
-            layer = readObjects(bytes, format, objects);
+            layer = readObjects(map, format, objects);
         } catch (const Error&) {
             continue;
         }

@@ -40,9 +40,8 @@ const std::vector<std::pair<std::string, std::string>> templateFiles = {
      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<template>\n <object name=\"spawn\" type=\"spawn\">\n"
      "  <properties>\n   <property name=\"hp\" type=\"int\" value=\"3\"/>\n  </properties>\n  <point/>\n"
      " </object>\n</template>\n"},
-    {"box.tj",
-     R"({ "object": { "height": 8, "id": 0, "name": "box", "rotation": 0, "type": "box",)"
-     R"( "visible": true, "width": 16 }, "type": "template" })"},
+    {"box.tj", R"({ "object": { "height": 8, "id": 0, "name": "box", "rotation": 0, "type": "box",)"
+               R"( "visible": true, "width": 16 }, "type": "template" })"},
 };
 
 // A map of the level's size: tiles.tsx at 1, an embedded tileset whose tile 0 (gid 257) is a door with
@@ -88,8 +87,8 @@ struct Inherited {
 };
 
 const std::vector<Inherited> inheritedTable = {
-    {"tile object takes its tile's type and property", R"(gid="5" x="8" y="16" width="8" height="8"/>)", 1,
-     1, "chest", 7, 0, ""},
+    {"tile object takes its tile's type and property", R"(gid="5" x="8" y="16" width="8" height="8"/>)", 1, 1,
+     "chest", 7, 0, ""},
     {"flipped tile object, the same tile", R"(gid="2147483653" x="16" y="16" width="8" height="8"/>)", 2, 1,
      "chest", 7, 0, ""},
     {"its own type and property win over its tile's",
@@ -111,18 +110,18 @@ const std::vector<Inherited> inheritedTable = {
     {"rectangle template by its top-left", R"(template="box.tj" x="48" y="8"/>)", 6, 1, "box", 0, 0, ""},
     {"instance's own tile, its template's type",
      R"(template="tpl/enemy.tx" gid="257" x="56" y="16" width="8" height="8"/>)", 7, 1, "enemy", 4, 300, ""},
-    {"instance's own size for the bottom-left rule", R"(template="tpl/enemy.tx" x="56" y="32" width="8" height="16"/>)",
-     7, 2, "enemy", 7, 300, ""},
+    {"instance's own size for the bottom-left rule",
+     R"(template="tpl/enemy.tx" x="56" y="32" width="8" height="16"/>)", 7, 2, "enemy", 7, 300, ""},
     {"tile turned a quarter", R"(gid="5" x="8" y="48" width="8" height="8" rotation="90"/>)", 1, 6, "chest",
      7, 0, ""},
     {"tile turned a half", R"(gid="5" x="24" y="48" width="8" height="8" rotation="180"/>)", 2, 6, "chest", 7,
      0, ""},
     {"rectangle turned three quarters", R"(type="door" x="40" y="56" width="16" height="8" rotation="270"/>)",
      5, 5, "door", 0, 0, ""},
-    {"point turned, where it is", R"(type="door" x="48" y="48" rotation="30"><point/></object>)", 6, 6, "door",
-     0, 0, ""},
-    {"template turned a quarter", R"(template="tpl/enemy.tx" x="8" y="64" rotation="90"/>)", 1, 8, "enemy",
-     7, 300, ""},
+    {"point turned, where it is", R"(type="door" x="48" y="48" rotation="30"><point/></object>)", 6, 6,
+     "door", 0, 0, ""},
+    {"template turned a quarter", R"(template="tpl/enemy.tx" x="8" y="64" rotation="90"/>)", 1, 8, "enemy", 7,
+     300, ""},
     {"turned an eighth", R"(type="door" x="64" y="64" width="8" height="8" rotation="45"/>)", 7, 8, "door", 0,
      0,
      "rotated by 45 degrees, not a quarter turn; placed by the top-left of the box around it\n"
@@ -144,7 +143,8 @@ std::string expectedTable(const std::vector<Inherited>& table) {
     kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
     std::string bytes(1, static_cast<char>(table.size()));
     for (const Inherited& c : table) {
-        const auto kind = c.kind.empty() ? 0 : std::find(kinds.begin(), kinds.end(), c.kind) - kinds.begin() + 1;
+        const auto kind =
+            c.kind.empty() ? 0 : std::find(kinds.begin(), kinds.end(), c.kind) - kinds.begin() + 1;
         for (const int b : {c.column, c.row, static_cast<int>(kind), c.hp, c.score & 0xFF, c.score >> 8})
             bytes += static_cast<char>(b);
     }
@@ -165,7 +165,8 @@ std::string expectedWarnings(const std::vector<Inherited>& table) {
     return warnings;
 }
 
-const std::vector<std::string> fieldArgs{"--fields", "hp,score:16", "--default", "hp=0", "--default", "score=0"};
+const std::vector<std::string> fieldArgs{"--fields", "hp,score:16", "--default",
+                                         "hp=0",     "--default",   "score=0"};
 
 TEST(ObjectTemplates, TileAndTemplateGiveWhatTheObjectLeavesUnsetAsTiledSavesIt) {
     ScratchDir dir, home;
@@ -202,27 +203,48 @@ TEST(ObjectTemplates, RefusalsNameTheTemplateAndWriteNothing) {
     };
     const std::string tx = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<template>\n";
     const std::vector<Case> table = {
-        {"missing", R"(template="gone.tx" x="0" y="0"/>)", {}, "map.tmx:9: object 1: template 'gone.tx' cannot be opened.\n"},
-        {"a folder", R"(template="tpl" x="0" y="0"/>)", {}, "map.tmx:9: object 1: template 'tpl' is not a regular file.\n"},
-        {"broken", R"(template="broken.tx" x="0" y="0"/>)", {{"broken.tx", tx + " <object type=\"a\"\n"}},
+        {"missing",
+         R"(template="gone.tx" x="0" y="0"/>)",
+         {},
+         "map.tmx:9: object 1: template 'gone.tx' cannot be opened.\n"},
+        {"a folder",
+         R"(template="tpl" x="0" y="0"/>)",
+         {},
+         "map.tmx:9: object 1: template 'tpl' is not a regular file.\n"},
+        {"broken",
+         R"(template="broken.tx" x="0" y="0"/>)",
+         {{"broken.tx", tx + " <object type=\"a\"\n"}},
          "broken.tx:3: broken XML: Error parsing start element tag.\n"},
-        {"not a template", R"(template="tiles.tsx" x="0" y="0"/>)", {}, "tiles.tsx:2: not a Tiled template.\n"},
-        {"no object", R"(template="empty.tx" x="0" y="0"/>)", {{"empty.tx", tx + "</template>\n"}},
+        {"not a template",
+         R"(template="tiles.tsx" x="0" y="0"/>)",
+         {},
+         "tiles.tsx:2: not a Tiled template.\n"},
+        {"no object",
+         R"(template="empty.tx" x="0" y="0"/>)",
+         {{"empty.tx", tx + "</template>\n"}},
          "empty.tx:2: the template holds no object.\n"},
-        {"broken JSON", R"(template="broken.tj" x="0" y="0"/>)", {{"broken.tj", "{\"object\": {\n"}},
+        {"broken JSON",
+         R"(template="broken.tj" x="0" y="0"/>)",
+         {{"broken.tj", "{\"object\": {\n"}},
          "broken.tj:2: broken JSON: syntax error while parsing object key - unexpected end of input.\n"},
-        {"its tileset missing", R"(template="lost.tx" x="0" y="0"/>)",
-         {{"lost.tx", tx + " <tileset firstgid=\"1\" source=\"nowhere.tsx\"/>\n <object gid=\"1\"/>\n</template>\n"}},
+        {"its tileset missing",
+         R"(template="lost.tx" x="0" y="0"/>)",
+         {{"lost.tx",
+           tx + " <tileset firstgid=\"1\" source=\"nowhere.tsx\"/>\n <object gid=\"1\"/>\n</template>\n"}},
          "lost.tx:3: tileset 'nowhere.tsx' cannot be opened.\n"},
-        {"its property out of its byte", R"(template="loud.tx" x="0" y="0"/>)",
+        {"its property out of its byte",
+         R"(template="loud.tx" x="0" y="0"/>)",
          {{"loud.tx", tx + " <object type=\"a\">\n  <properties>\n   <property name=\"hp\" type=\"int\" "
                            "value=\"300\"/>\n  </properties>\n  <point/>\n </object>\n</template>\n"}},
          "loud.tx:5: object 1: property 'hp' is 300, outside a byte (-128 to 255)\n"},
-        {"its tile's property of text", R"(gid="1" x="0" y="8" width="8" height="8"/>)",
-         {{"tiles.tsx", "<tileset name=\"t\">\n <tile id=\"0\">\n  <properties>\n   <property name=\"hp\" "
-                        "value=\"lots\"/>\n  </properties>\n </tile>\n</tileset>\n"}},
+        {"its tile's property of text",
+         R"(gid="1" x="0" y="8" width="8" height="8"/>)",
+         {{"tiles.tsx",
+           "<tileset name=\"t\">\n <tile id=\"0\">\n  <properties>\n   <property name=\"hp\" "
+           "value=\"lots\"/>\n  </properties>\n </tile>\n</tileset>\n"}},
          "tiles.tsx:4: object 1: property 'hp' is of type string, not int or bool.\n"},
-        {"its tileset a map", R"(gid="1" x="0" y="8" width="8" height="8"/>)",
+        {"its tileset a map",
+         R"(gid="1" x="0" y="8" width="8" height="8"/>)",
          {{"tiles.tsx", "<map>\n <tileset firstgid=\"1\" source=\"other.tsx\"/>\n</map>\n"}},
          "tiles.tsx:2: tileset 'tiles.tsx' is not a tileset file.\n"},
     };
@@ -258,7 +280,8 @@ TEST(ObjectTemplates, EachFileIsReadOnceByTheFileItIs) {
     std::vector<std::string> objects;
     for (int i = 0; i < 20; ++i) {
         objects.push_back("template=\"tpl/enemy.tx\" x=\"" + std::to_string(8 * i) + "\" y=\"16\"/>");
-        objects.push_back("gid=\"5\" x=\"" + std::to_string(8 * i) + "\" y=\"32\" width=\"8\" height=\"8\"/>");
+        objects.push_back("gid=\"5\" x=\"" + std::to_string(8 * i) +
+                          "\" y=\"32\" width=\"8\" height=\"8\"/>");
     }
     const std::string map = mapWith(objects);
     std::map<std::string, int> reads;
@@ -277,7 +300,8 @@ TEST(ObjectTemplates, EachFileIsReadOnceByTheFileItIs) {
     const std::vector<std::uint8_t> bytes(map.begin(), map.end());
     const tiled::EntityLayer layer = tiled::readObjects(bytes, tiled::MapFormat::tmx, options);
     ASSERT_EQ(layer.entities.size(), objects.size());
-    for (const tiled::MapEntity& entity : layer.entities) EXPECT_EQ(entity.values, std::vector<std::int64_t>{7});
+    for (const tiled::MapEntity& entity : layer.entities)
+        EXPECT_EQ(entity.values, std::vector<std::int64_t>{7});
     // The template names the tileset as "../tiles.tsx" from its folder: the same file as the map's.
     EXPECT_EQ(reads, (std::map<std::string, int>{{"tpl/../tiles.tsx", 1}, {"tpl/enemy.tx", 1}}));
 }
