@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzz target for the EMF header reader: any bytes either give a size within
 // the bitmap limits or raise the platform error, the same from memory and
-// from a file.
+// from a file, and its head reader refuses just what the decoder refuses.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 
 #include "fuzz/both_ways.h"
 #include "picture/decoders.h"
+#include "picture/picture_header.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto s = tuilage::fuzz::decodeBothWays(std::span<const std::uint8_t>(data, size),
@@ -19,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                  });
     if (s && (s->first < 0 || s->second < 0 || s->first > tuilage::Bitmap::maxSide ||
               s->second > tuilage::Bitmap::maxSide))
+        std::abort();
+    // The head reader takes just the headers the decoder takes.
+    if (s.has_value() != tuilage::emfHead(std::span<const std::uint8_t>(data, size), size).has_value())
         std::abort();
     return 0;
 }

@@ -99,6 +99,26 @@ Bitmap decodeIconDib(const ByteSource& bytes) {
     return bitmap;
 }
 
+std::optional<PictureHead> icoHead(std::span<const std::uint8_t> head, std::uint64_t available) {
+    const ByteReader r(head, text::badIcon);
+    if (!r.holds(0, dirHeaderSize) || r.u16(0) != 0 || r.u16(2) != 1 || r.u16(4) == 0) return std::nullopt;
+    const std::uint64_t count = r.u16(4);
+    // The head holds any directory whole: one cut short is a file cut short.
+    std::uint64_t fileBytes = dirHeaderSize + count * dirEntrySize;
+    if (!r.holds(0, fileBytes)) return std::nullopt;
+    // The decoder passes over an empty entry and one past the file's end; with nothing else it refuses.
+    bool anyEntry = false;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::uint64_t entry = dirHeaderSize + i * dirEntrySize;
+        const std::uint64_t end = std::uint64_t{r.u32(entry + 8)} + r.u32(entry + 12);
+        if (r.u32(entry + 8) == 0 || end > available) continue;
+        anyEntry = true;
+        fileBytes = std::max(fileBytes, end);
+    }
+    if (!anyEntry) return std::nullopt;
+    return PictureHead{std::nullopt, fileBytes};
+}
+
 Bitmap decodeIco(const ByteSource& bytes) {
     const ByteReader file(bytes, text::badIcon);
     const std::uint32_t reserved = file.u16(0);

@@ -5,10 +5,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "picture/byte_reader.h"
 #include "picture/decoders.h"
+#include "picture/picture_header.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 
@@ -38,9 +41,9 @@ constexpr std::uint16_t metaEof = 0x0000;
 // Words in the smallest record: its size and its function.
 constexpr std::uint32_t minRecordWords = 3;
 
-// The METAHEADER at offset at; returns the number of bytes it says the
-// metafile holds from there on.
-std::size_t checkMetaHeader(const ByteReader& r, std::size_t at) {
+// The METAHEADER at offset at, in a file of available bytes; returns the
+// number of bytes it says the metafile holds from there on.
+std::size_t checkMetaHeader(const ByteReader& r, std::size_t at, std::uint64_t available) {
     r.need(at, metaHeaderBytes);
     const std::uint16_t type = r.u16(at);
     const std::uint16_t headerWords = r.u16(at + 2);
@@ -49,7 +52,7 @@ std::size_t checkMetaHeader(const ByteReader& r, std::size_t at) {
     if (type != 1 && type != 2) failMetafile();
     if (headerWords != metaHeaderBytes / 2) failMetafile();
     if (version != 0x0100 && version != 0x0300) failMetafile();
-    if (sizeBytes < metaHeaderBytes || sizeBytes > r.size() - at) failMetafile();
+    if (sizeBytes < metaHeaderBytes || sizeBytes > available - at) failMetafile();
     return static_cast<std::size_t>(sizeBytes);
 }
 
@@ -72,23 +75,63 @@ MetafileSize windowExtent(const ByteReader& r, std::size_t begin, std::size_t en
     return {};
 }
 
-}  // namespace
-
-MetafileSize decodeEmf(const ByteSource& bytes) {
-    const ByteReader r(bytes, text::badMetafile);
+// The EMF header in a file of available bytes; returns the bytes it says the file holds.
+std::uint32_t checkEmfHeader(const ByteReader& r, std::uint64_t available) {
     r.need(0, emfHeaderBytes);
     const std::uint32_t type = r.u32(0);
     const std::uint32_t headerSize = r.u32(4);
     if (type != emrHeader || r.u32(40) != emfSignature) failMetafile();
-    if (headerSize < emfHeaderBytes || headerSize % 4 != 0 || headerSize > r.size()) failMetafile();
+    if (headerSize < emfHeaderBytes || headerSize % 4 != 0 || headerSize > available) failMetafile();
     const std::uint32_t fileBytes = r.u32(48);
-    if (fileBytes < headerSize || fileBytes > r.size()) failMetafile();
+    if (fileBytes < headerSize || fileBytes > available) failMetafile();
     const std::uint32_t descriptionChars = r.u32(60);
     const std::uint32_t descriptionAt = r.u32(64);
     if (descriptionChars != 0 &&
         (descriptionAt < emfHeaderBytes ||
          std::uint64_t{descriptionAt} + std::uint64_t{descriptionChars} * 2 > headerSize))
         failMetafile();
+    if (r.i32(72) <= 0 || r.i32(76) <= 0 || r.i32(80) <= 0 || r.i32(84) <= 0) failMetafile();
+    return fileBytes;
+}
+
+// The placeable header, when there is one, and the METAHEADER; returns the
+// bytes the file holds by them.
+std::uint64_t checkWmfHeaders(const ByteReader& r, std::uint64_t available) {
+    if (r.holds(0, 4) && r.u32(0) == placeableKey) {
+        r.need(0, placeableBytes);
+        std::uint16_t checksum = 0;
+        for (std::size_t i = 0; i < 10; ++i) checksum ^= r.u16(i * 2);
+        if (checksum != r.u16(20)) failMetafile();
+        if (r.u16(14) == 0) failMetafile();
+        return placeableBytes + checkMetaHeader(r, placeableBytes, available);
+    }
+    return checkMetaHeader(r, 0, available);
+}
+
+// What a header checker finds in a head, or nullopt where it refuses.
+template <typename Check>
+std::optional<PictureHead> metafileHead(std::span<const std::uint8_t> head, std::uint64_t available,
+                                        Check check) {
+    try {
+        return PictureHead{std::nullopt, check(ByteReader(head, text::badMetafile), available)};
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<PictureHead> emfHead(std::span<const std::uint8_t> head, std::uint64_t available) {
+    return metafileHead(head, available, checkEmfHeader);
+}
+
+std::optional<PictureHead> wmfHead(std::span<const std::uint8_t> head, std::uint64_t available) {
+    return metafileHead(head, available, checkWmfHeaders);
+}
+
+MetafileSize decodeEmf(const ByteSource& bytes) {
+    const ByteReader r(bytes, text::badMetafile);
+    checkEmfHeader(r, r.size());
 
     // rclFrame, in hundredths of a millimetre, through the reference device's
     // pixels per millimetre.
@@ -98,7 +141,6 @@ MetafileSize decodeEmf(const ByteSource& bytes) {
     const std::int32_t devicePixelsY = r.i32(76);
     const std::int32_t deviceMmX = r.i32(80);
     const std::int32_t deviceMmY = r.i32(84);
-    if (devicePixelsX <= 0 || devicePixelsY <= 0 || deviceMmX <= 0 || deviceMmY <= 0) failMetafile();
     MetafileSize size{pixelsFrom(static_cast<double>(frameWidth) * devicePixelsX, 100.0 * deviceMmX),
                       pixelsFrom(static_cast<double>(frameHeight) * devicePixelsY, 100.0 * deviceMmY),
                       {}};
@@ -113,14 +155,9 @@ MetafileSize decodeEmf(const ByteSource& bytes) {
 
 MetafileSize decodeWmf(const ByteSource& bytes) {
     const ByteReader r(bytes, text::badMetafile);
+    const std::uint64_t fileBytes = checkWmfHeaders(r, r.size());
     if (r.holds(0, 4) && r.u32(0) == placeableKey) {
-        r.need(0, placeableBytes);
-        std::uint16_t checksum = 0;
-        for (std::size_t i = 0; i < 10; ++i) checksum ^= r.u16(i * 2);
-        if (checksum != r.u16(20)) failMetafile();
         const std::uint16_t unitsPerInch = r.u16(14);
-        if (unitsPerInch == 0) failMetafile();
-        checkMetaHeader(r, placeableBytes);
         // The bounding box in logical units, unitsPerInch of them an inch,
         // shown at 96 pixels an inch.
         const int width = int{r.i16(10)} - r.i16(6);
@@ -130,8 +167,7 @@ MetafileSize decodeWmf(const ByteSource& bytes) {
         size.header.placeable = true;
         return size;
     }
-    const std::size_t sizeBytes = checkMetaHeader(r, 0);
-    return windowExtent(r, metaHeaderBytes, sizeBytes);
+    return windowExtent(r, metaHeaderBytes, static_cast<std::size_t>(fileBytes));
 }
 
 }  // namespace tuilage

@@ -92,22 +92,20 @@ Picture decodePicture(std::string_view extension, const ByteSource& bytes) {
 
 namespace {
 
-// The head of a picture, where its header tells its size: far more than any
-// format's header takes.
-constexpr std::size_t pictureHeadBytes = std::size_t{64} << 10;
-
-// What the head declares, handed to check; a head that declares a size over the
-// caps, or no valid header, is refused as its decoder refuses it, from the head
-// alone (the decoder checks the header before it reads on).
-void checkHead(const PictureFormat& format, std::span<const std::uint8_t> head,
-               const DeclaredSizeCheck& check) {
-    if (!format.declaredSize) return;
-    const std::optional<DeclaredSize> size = format.declaredSize(head);
-    if (!size || overPixelCaps(size->width, size->height)) {
+// What the head declares, handed to check. A head the decoder refuses
+// whatever follows, or one that declares a size over the caps, is refused as
+// its decoder refuses it, from the head alone (the decoder checks the header
+// before it reads on). Returns the bytes the file holds by its header.
+std::uint64_t checkHead(const PictureFormat& format, std::span<const std::uint8_t> head,
+                        std::uint64_t available, const DeclaredSizeCheck& check) {
+    const std::optional<PictureHead> read = format.readHead(head, available);
+    if (!read || (read->size && overPixelCaps(read->size->width, read->size->height))) {
         format.decode(head);
-        return;  // the decoder found nothing to refuse after all: the whole picture decides
+        return PictureHead{}
+            .fileBytes;  // the decoder found nothing to refuse after all: the whole picture decides
     }
-    if (check) check(*size);
+    if (check && read->size) check(*read->size);
+    return read->fileBytes;
 }
 
 }  // namespace
@@ -119,23 +117,31 @@ Picture loadPicture(const std::string& path, FileKinds kinds, const DeclaredSize
     // A regular file is decoded as it is read, a window at a time.
     if (file.regular()) {
         const ByteSource bytes(file.fd(), file.size());
-        if (check && format.declaredSize) {
+        if (check) {
             std::vector<std::uint8_t> head(
                 static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), pictureHeadBytes)));
             head.resize(bytes.copy(0, head.size(), head.data()));
-            checkHead(format, head, check);
+            checkHead(format, head, file.size(), check);
         }
         return format.decode(bytes);
     }
     // A stream is read whole before it is decoded, so its head is looked at
-    // first: one with a bad or too large a header is refused before the rest is taken.
+    // first: one with a bad or too large a header is refused before the rest
+    // is taken, and no more is taken than the header says the file holds.
     std::vector<std::uint8_t> bytes;
     ReadResult read = readDescriptorOnto(file.fd(), pictureHeadBytes, bytes);
     if (read == ReadResult::tooLarge) {
-        checkHead(format, bytes, check);
-        read = readDescriptorOnto(file.fd(), maxPictureStreamBytes, bytes);
+        const std::uint64_t fileBytes = checkHead(format, bytes, maxPictureStreamBytes, check);
+        const auto wanted =
+            static_cast<std::size_t>(std::min<std::uint64_t>(fileBytes, maxPictureStreamBytes));
+        read = readDescriptorOnto(file.fd(), wanted, bytes);
+        // The bytes past what the header declares are never looked at.
+        if (read == ReadResult::tooLarge && fileBytes <= maxPictureStreamBytes) {
+            bytes.resize(wanted);
+            read = ReadResult::ok;
+        }
     } else if (read == ReadResult::ok) {
-        checkHead(format, bytes, check);
+        checkHead(format, bytes, bytes.size(), check);
     }
     if (!readWhole(read, path)) throw Error(std::string(format.badText));
     return format.decode(bytes);

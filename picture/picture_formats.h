@@ -8,7 +8,8 @@
 //   2. Add its row to pictureFormats below: the extension (lower case, no
 //      dot), its kind, its text for a bad file, a function from its bytes to
 //      a Picture (defined beside the others in picture.cpp), and the reader
-//      of the size its header declares (nullptr when only decoding tells).
+//      of its head (picture_header.h): what its header declares, and
+//      whether the decoder would refuse it whatever follows.
 //   3. Nothing else: the loader, the preview's size check, the window's
 //      --help and the files it opens as pictures, and the formats tuilage-asm
 //      tiles and unrender name in their help follow the table. The picture
@@ -41,17 +42,16 @@ struct PictureFormat {
     PictureKind kind;
     std::string_view badText;  // its decoder's text for a bad file
     Picture (*decode)(const ByteSource& bytes);
-    // The size its header declares, read without decoding; nullopt for a bad
-    // header. nullptr: the size shows only once decoded.
-    std::optional<DeclaredSize> (*declaredSize)(std::span<const std::uint8_t> bytes);
+    // What its header declares, read without decoding; nullopt for a bad header.
+    std::optional<PictureHead> (*readHead)(std::span<const std::uint8_t> head, std::uint64_t available);
 };
 
 inline constexpr PictureFormat pictureFormats[] = {
-    {"bmp", PictureKind::bitmap, text::badBitmap, bmpPicture, declaredBmpSize},
-    {"ico", PictureKind::icon, text::badIcon, icoPicture, nullptr},
-    {"emf", PictureKind::metafile, text::badMetafile, emfPicture, nullptr},
-    {"wmf", PictureKind::metafile, text::badMetafile, wmfPicture, nullptr},
-    {"png", PictureKind::bitmap, text::badPng, pngPicture, declaredPngSize},
+    {"bmp", PictureKind::bitmap, text::badBitmap, bmpPicture, bmpHead},
+    {"ico", PictureKind::icon, text::badIcon, icoPicture, icoHead},
+    {"emf", PictureKind::metafile, text::badMetafile, emfPicture, emfHead},
+    {"wmf", PictureKind::metafile, text::badMetafile, wmfPicture, wmfHead},
+    {"png", PictureKind::bitmap, text::badPng, pngPicture, pngHead},
 };
 
 // The row of extension, in any letter case; nullptr for none.

@@ -55,12 +55,31 @@ std::optional<DeclaredSize> declaredBmpSize(std::span<const std::uint8_t> bytes)
     }
 }
 
+namespace {
+
+// A head whose only news is its size; the file's own length is not in its header.
+std::optional<PictureHead> sizedHead(std::optional<DeclaredSize> size) {
+    if (!size) return std::nullopt;
+    return PictureHead{size, PictureHead{}.fileBytes};
+}
+
+}  // namespace
+
+std::optional<PictureHead> bmpHead(std::span<const std::uint8_t> head, std::uint64_t) {
+    return sizedHead(declaredBmpSize(head));
+}
+
+std::optional<PictureHead> pngHead(std::span<const std::uint8_t> head, std::uint64_t) {
+    return sizedHead(declaredPngSize(head));
+}
+
 bool declaresAtMostPixels(std::string_view extension, std::span<const std::uint8_t> bytes,
                           std::uint64_t maxPixels) {
     const PictureFormat* format = findPictureFormat(extension);
-    if (!format || !format->declaredSize) return true;
-    const std::optional<DeclaredSize> size = format->declaredSize(bytes);
-    return size && size->width * size->height <= maxPixels;
+    if (!format) return true;
+    const std::optional<PictureHead> head = format->readHead(bytes, bytes.size());
+    if (!head) return false;
+    return !head->size || head->size->width * head->size->height <= maxPixels;
 }
 
 }  // namespace tuilage

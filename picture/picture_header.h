@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // What a picture file's header declares, read without decoding its pixels:
-// the PNG header chunk, a bitmap's size, and whether a picture is small
-// enough to decode at once.
+// the PNG header chunk, a bitmap's size, an icon's directory, a metafile's
+// length, and whether a picture is small enough to decode at once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -37,10 +39,31 @@ std::optional<DeclaredSize> declaredPngSize(std::span<const std::uint8_t> bytes)
 // decoder checks that header; nullopt when the decoder would refuse it.
 std::optional<DeclaredSize> declaredBmpSize(std::span<const std::uint8_t> bytes);
 
-// Whether a picture of the kind the extension names (any letter case) declares
-// at most maxPixels pixels: by its header where its format reads one, false
-// when the header is missing or bad; any other kind, whose size shows only
-// once decoded, true.
+// The first bytes of a picture file hold its whole header in every format:
+// an icon's directory of 65535 entries is the longest.
+inline constexpr std::size_t pictureHeadBytes = (std::size_t{1} << 20) + (std::size_t{64} << 10);
+
+// What a picture's head tells before the rest is read.
+struct PictureHead {
+    // The pixels it declares; nullopt where they show only once decoded.
+    std::optional<DeclaredSize> size;
+    // The bytes the file holds by its header: a stream is read no further.
+    std::uint64_t fileBytes = std::numeric_limits<std::uint64_t>::max();
+};
+
+// Each format's head reader: head is the file's first pictureHeadBytes (all of
+// it when shorter), available the most bytes the file can hold. nullopt when
+// the format's decoder refuses that header whatever follows it.
+std::optional<PictureHead> bmpHead(std::span<const std::uint8_t> head, std::uint64_t available);
+std::optional<PictureHead> pngHead(std::span<const std::uint8_t> head, std::uint64_t available);
+std::optional<PictureHead> icoHead(std::span<const std::uint8_t> head, std::uint64_t available);
+std::optional<PictureHead> emfHead(std::span<const std::uint8_t> head, std::uint64_t available);
+std::optional<PictureHead> wmfHead(std::span<const std::uint8_t> head, std::uint64_t available);
+
+// Whether a picture of the kind the extension names (any letter case), its
+// bytes whole, declares at most maxPixels pixels: false when the header is
+// missing or bad; true for a good header of a kind whose size shows only once
+// decoded, and for an unknown extension.
 bool declaresAtMostPixels(std::string_view extension, std::span<const std::uint8_t> bytes,
                           std::uint64_t maxPixels);
 

@@ -82,6 +82,9 @@ TEST(PictureBounds, AStreamWithABadHeaderIsRefusedFromItsFirstBytes) {
          {"render", dataDir + "/cli/level/varied/input.txt", "-o", "/dev/null", "--sheet"},
          "Image bitmap incorrecte"},
         {"zeros as a level picture", "zero.png", {"unrender", "-o", "/dev/null"}, "Image PNG incorrecte"},
+        {"zeros as an icon sheet", "zero.ico", {"tiles"}, "Image icône incorrecte"},
+        {"zeros as an enhanced metafile sheet", "zero.emf", {"tiles"}, "MetaFichier incorrect"},
+        {"zeros as a Windows metafile sheet", "zero.wmf", {"tiles"}, "MetaFichier incorrect"},
     };
     ChildSetting how;
     how.memoryLimit = smallAddressSpace;
@@ -94,6 +97,51 @@ TEST(PictureBounds, AStreamWithABadHeaderIsRefusedFromItsFirstBytes) {
         const RunResult r = runAsm(args, how);
         EXPECT_EQ(r.exitCode, 1) << r;
         EXPECT_EQ(r.err, "tuilage-asm: " + c.err + ".\n");
+    }
+}
+
+// file with the four bytes at offset at replaced by value, little-endian.
+std::string withField32(std::string file, std::size_t at, std::uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i) file[at + i] = static_cast<char>(value >> (8 * i));
+    return file;
+}
+
+TEST(PictureBounds, AStreamIsReadNoFurtherThanItsHeaderSays) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address-space limit";
+#endif
+    ScratchDir dir;
+    const std::string icon = readBytes(dataDir + "/cli/tiles/icon/input.ico");
+    const std::string drawing = readBytes(dataDir + "/cli/tiles/drawing/input.emf");
+    const struct {
+        const char* name;
+        std::string file;
+        std::string bytes;
+        std::string expected;  // the listing, or the error of a refused stream
+    } cases[] = {
+        {"an icon", "icon.ico", icon, readBytes(dataDir + "/cli/tiles/icon/output.bin")},
+        {"an enhanced metafile", "drawing.emf", drawing,
+         readBytes(dataDir + "/cli/tiles/drawing/output.bin")},
+        // The one image of the directory starts past what a stream may hold.
+        {"an icon whose image lies past the cap", "far.ico", withField32(icon, 18, 0xFFFF0000),
+         "tuilage-asm: Image icône incorrecte.\n"},
+        {"a metafile declaring 4 GiB", "long.emf", withField32(drawing, 48, 0xFFFFFFFC),
+         "tuilage-asm: MetaFichier incorrect.\n"},
+    };
+    ChildSetting how;
+    how.memoryLimit = smallAddressSpace;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(dir / c.file, c.bytes);
+        const std::string piped = dir / ("piped-" + c.file);
+        fs::create_symlink("/dev/stdin", piped);
+        // The file, then zeros without end: only its header's own length may be taken.
+        const RunResult r = runProgram(
+            {"/bin/sh", "-c",
+             "{ cat " + quoted(dir / c.file) + " && cat /dev/zero; } | \"$0\" tiles -f bin " + quoted(piped),
+             asmPath},
+            how);
+        EXPECT_EQ(r.exitCode == 0 ? r.out : r.err, c.expected) << r;
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "dib_bytes.h"
 #include "picture/decoders.h"
+#include "picture/picture_header.h"
 #include "picture/png_writer.h"
 #include "platform/messages.h"
 
@@ -270,6 +271,49 @@ TEST(IcoDecoder, AgreesWithAnotherProgramsRendering) {
         EXPECT_EQ(wrong, 0);
     }
     EXPECT_GT(icons, 0);
+}
+
+// The directory alone tells a stream's reader whether the decoder could show
+// anything, and how far the file goes.
+TEST(IcoDecoder, TheDirectoryTellsWhatTheFileHolds) {
+    const Bytes small = solidImage(2, 2, 8, r);
+    const Bytes two = iconFile({small, small});
+    Bytes trailing = two;
+    trailing.resize(two.size() + 1000, 0);
+    Bytes cutDirectory = two;
+    cutDirectory.resize(6 + 16 + 8);
+    const std::uint64_t cap = 1000000;
+    const struct Case {
+        const char* name;
+        Bytes icon;
+        std::optional<std::uint64_t> fileBytes;  // nullopt: refused from the head
+    } cases[] = {
+        {"two images", two, two.size()},
+        {"bytes after the last image", trailing, two.size()},
+        {"the second image past the cap", withField32(two, 34, cap), 6 + 32 + small.size()},
+        {"the first image empty", withField32(two, 14, 0), two.size()},
+        {"reserved field set", withField32(two, 0, 1), std::nullopt},
+        {"a cursor", withField32(two, 0, 0x00020000), std::nullopt},
+        {"no entries", withField32(two, 2, 0x00000001), std::nullopt},
+        {"the directory cut short", cutDirectory, std::nullopt},
+        {"every image past the cap", withField32(withField32(two, 18, cap), 34, cap), std::nullopt},
+        {"every image empty", withField32(withField32(two, 14, 0), 30, 0), std::nullopt},
+        {"zeros", Bytes(64, 0), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<PictureHead> head = icoHead(c.icon, cap);
+        ASSERT_EQ(head.has_value(), c.fileBytes.has_value());
+        if (head) {
+            EXPECT_FALSE(head->size);
+            EXPECT_EQ(head->fileBytes, *c.fileBytes);
+            // What the directory says the file holds is all the decoder needs.
+            const Bytes held(c.icon.begin(), c.icon.begin() + static_cast<std::ptrdiff_t>(head->fileBytes));
+            EXPECT_EQ(decodeIco(held).pixels(), decodeIco(c.icon).pixels());
+        } else {
+            EXPECT_EQ(test::decodeError([](const Bytes& b) { return decodeIco(b); }, c.icon), text::badIcon);
+        }
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "picture/decoders.h"
 #include "picture/picture.h"
+#include "picture/picture_header.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 #include "support/files.h"
@@ -301,6 +302,32 @@ TEST(MetafileDecoder, HeadersAndDeclaredSizes) {
             EXPECT_EQ(error, text::badMetafile) << c.what;
         }
     }
+}
+
+// What a stream's head is held to: its reader refuses just the headers the
+// decoder refuses, and the bytes it says the file holds give the same size.
+TEST(MetafileDecoder, TheHeadRefusesWhatTheDecoderRefuses) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.what);
+        const auto readHead = c.kind == Kind::emf ? emfHead : wmfHead;
+        const std::optional<PictureHead> head = readHead(c.bytes, c.bytes.size());
+        EXPECT_EQ(head.has_value(), c.ok);
+        if (!head || !c.ok) continue;
+        EXPECT_FALSE(head->size);
+        ASSERT_LE(head->fileBytes, c.bytes.size());
+        MetafileSize size;
+        const Case held = good(c.what, c.kind, Bytes(c.bytes.begin(), c.bytes.begin() + head->fileBytes),
+                               c.width, c.height);
+        EXPECT_EQ(run(held, size), "");
+        EXPECT_EQ(size.width, c.width);
+        EXPECT_EQ(size.height, c.height);
+    }
+    // A header that declares more than a stream may hold is refused though its bytes are all there.
+    const Bytes file = emf({});
+    EXPECT_FALSE(emfHead(file, file.size() - 1));
+    const Bytes plain = plainWmf({setWindowExt(30, 40), metaEof});
+    EXPECT_FALSE(wmfHead(plain, plain.size() - 1));
+    EXPECT_EQ(wmfHead(plain, plain.size())->fileBytes, plain.size());
 }
 
 TEST(MetafileDecoder, EveryCutFileIsRefused) {

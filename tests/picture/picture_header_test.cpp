@@ -62,6 +62,11 @@ TEST(PictureHeader, DeclaresAtMostPixels) {
     const Bytes signatureOnly(tinyPng.begin(), tinyPng.begin() + 8);
     Bytes cutHeader = bmpOf(16, 16);
     cutHeader.resize(30);
+    // An icon whose one entry, of 100 bytes, ends with the file; a Windows
+    // metafile that is its header alone.
+    Bytes icon = {0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 32, 0, 100, 0, 0, 0, 22, 0, 0, 0};
+    icon.resize(122, 0);
+    const Bytes metafile = {1, 0, 9, 0, 0, 3, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     const struct Case {
         const char* name;
         std::string extension;
@@ -79,8 +84,10 @@ TEST(PictureHeader, DeclaresAtMostPixels) {
         {"bitmap without BM", "bmp", notBm, false},
         {"bitmap cut in its info header", "bmp", cutHeader, false},
         {"empty bitmap", "bmp", Bytes{}, false},
-        {"icon: known only once decoded", "ico", Bytes{}, true},
-        {"metafile", "emf", Bytes(3, 0), true},
+        {"icon: known only once decoded", "ico", icon, true},
+        {"icon without a directory", "ico", Bytes{}, false},
+        {"metafile: its size too", "wmf", metafile, true},
+        {"metafile with a bad header", "emf", Bytes(3, 0), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(declaresAtMostPixels(c.extension, c.bytes, limit), c.expected) << c.name;
