@@ -227,6 +227,9 @@ long scanCArrays(std::string_view text, const CArrayScan& scan) {
     long found = 0;
     long hintLine = 0;
     long declaredLine = 0;  // where the array asked for is declared without its numbers
+    // The first array declared without its numbers, when any array is read: a header's.
+    long firstDeclaredLine = 0;
+    std::string_view firstDeclared;
     std::string_view hint;
     long lastLine = 1;
     for (;;) {
@@ -263,6 +266,10 @@ long scanCArrays(std::string_view text, const CArrayScan& scan) {
         if (wanted && found != 0 && !scan.fromLabel.empty()) {
             throw Error(fillText(text::labelAgain, {scan.name, std::to_string(head.line), scan.fromLabel,
                                                     std::to_string(found)}));
+        }
+        if (wanted && scan.fromLabel.empty() && t.text == ";" && firstDeclaredLine == 0) {
+            firstDeclaredLine = head.line;
+            firstDeclared = head.name;
         }
         if (wanted && !scan.fromLabel.empty() && t.text == ";" && declaredLine == 0) {
             declaredLine = head.line;  // a declaration; the definition may follow
@@ -320,6 +327,8 @@ long scanCArrays(std::string_view text, const CArrayScan& scan) {
         const Token end = tokens.next();
         if (!(end.kind == Kind::punct && end.text == ";")) tokens.fail(text::cOneArray, end.line, end.text);
     }
+    if (scan.fromLabel.empty() && found == 0 && firstDeclaredLine != 0)
+        tokens.fail(text::cDeclarationsOnly, firstDeclaredLine, firstDeclared);
     if (!scan.fromLabel.empty() && found == 0) {
         if (declaredLine != 0) tokens.fail(text::cDeclaredOnly, declaredLine, scan.fromLabel);
         if (hintLine != 0) {

@@ -22,6 +22,9 @@ inline constexpr std::string_view cUnfinished = "%s:%s: declaration '%s' not end
 inline constexpr std::string_view cNotAnArray = "%s:%s: '%s' is no array of numbers";
 inline constexpr std::string_view cDeclaredOnly =
     "%s:%s: '%s' is only declared here, its numbers are not in this file";
+inline constexpr std::string_view cDeclarationsOnly =
+    "%s:%s: '%s' is only declared here and this file holds no array of numbers: give the C file that "
+    "defines it";
 inline constexpr std::string_view cOneArray = "%s:%s: expected ';' after the array, found '%s'";
 inline constexpr std::string_view notATileByte = "%s:%s: '%s' is not a byte (0 to 255)";
 inline constexpr std::string_view notALevelNumber = "%s:%s: '%s' cannot be kept in a level file (-99 to 999)";

@@ -235,6 +235,9 @@ TEST(Readers, CSourcesTheReaderCannotTakeAreRefusedWithTheirPlace) {
         {"extern const unsigned char t[1];", "t",
          "f.c:1: 't' is only declared here, its numbers are not in this file"},
         {"// c\nconst unsigned char t = 5;", "t", "f.c:2: 't' is no array of numbers"},
+        {"// header\nextern const unsigned char t[8];\nextern const unsigned char u[8];\n#define n 2\n", "",
+         "f.c:2: 't' is only declared here and this file holds no array of numbers: give the C file that "
+         "defines it"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(errorOf([&] { readTileListing(c.text, {"f.c", c.label}); }), c.error) << c.text;
