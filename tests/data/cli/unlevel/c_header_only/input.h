@@ -4,7 +4,7 @@
 
 extern const unsigned char lv_0[2048];
 extern const unsigned char lv_1[2048];
-extern const unsigned char *const lv[2];
+extern const unsigned char* const lv[2];
 #define lv_count 2
 
 #endif
