@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The manual pages as the build writes them: man renders each without a
-// warning, and tuilage-asm(1) documents exactly the commands and options of the help.
+// warning, and tuilage-asm(1) documents exactly the commands and options of the
+// help, and the picture formats of the format table.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <sstream>
 
 #include "package/package_support.h"
+#include "picture/picture_formats.h"
 
 namespace tuilage::test {
 namespace {
@@ -133,6 +135,43 @@ TEST(ManualPages, TuilageAsmDocumentsEveryCommandAndOptionOfTheHelp) {
     }
     EXPECT_EQ(pageOptions, fromHelp) << "in the page:" << join(pageOptions)
                                      << "\nin the help:" << join(fromHelp);
+}
+
+// The page lists by hand the formats a sheet and a level picture may be in:
+// exactly the table's, all of them for a sheet, those with pixels for a level.
+TEST(ManualPages, TuilageAsmNamesThePictureFormatsOfTheTable) {
+    std::string commands;
+    for (const std::string& line :
+         pageSection(readBytes(fs::path(sourceDir) / "man/tuilage-asm.1.scd"), "COMMANDS"))
+        commands += line + " ";
+    commands = std::regex_replace(commands, std::regex(R"(\s+)"), " ");
+    const struct {
+        const char* name;
+        const char* listing;  // what the list follows, up to its "("
+        Listed listed;
+    } cases[] = {
+        {"tiles", "The tile listing of _SHEET_ (", Listed::all},
+        {"unrender", "A 512 × 256 picture of a level (", Listed::withPixels},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t at = commands.find(c.listing);
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t from = at + std::string_view(c.listing).size();
+        // "bmp, ico, emf, wmf or png)" or "bmp, ico, png: ...".
+        const std::string list = commands.substr(from, commands.find_first_of(":)", from) - from);
+        std::set<std::string> named;
+        static const std::regex word(R"([a-z]+)");
+        for (std::sregex_iterator it(list.begin(), list.end(), word), none; it != none; ++it) {
+            if (it->str() != "or" && it->str() != "and") named.insert(it->str());
+        }
+        std::set<std::string> table;
+        for (const PictureFormat& format : pictureFormats) {
+            if (c.listed == Listed::all || format.kind != PictureKind::metafile)
+                table.insert(std::string(format.extension));
+        }
+        EXPECT_EQ(named, table) << "in the page:" << join(named) << "\nin the table:" << join(table);
+    }
 }
 
 }  // namespace
