@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // "sauver niveau" and "Charger niveau" through the window: the round trip,
 // the file's text in the text area, a load stopped by a bad field, failed saves.
-#include <sys/resource.h>
-
-#include <csignal>
 
 #include "editor_fixture.h"
 #include "level/level_file.h"
@@ -181,25 +178,6 @@ TEST_F(LevelFileTest, LoadingAMissingFileEmptiesTheTextAreaAndChangesNothingElse
     EXPECT_EQ(form->image2()->picture().shown(), pixels);
     EXPECT_EQ(label1(), label);
 }
-
-// Writes beyond a size limit fail; root is not exempt, unlike permissions.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) : previousSignal_(std::signal(SIGXFSZ, SIG_IGN)) {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousSignal_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousSignal_)(int);
-};
 
 TEST_F(LevelFileTest, AFailedSaveLeavesTheOldFileUntouchedAndTheLinesShown) {
     paintSomeCells();

@@ -5,7 +5,6 @@
 // and a save syncs only when its caller asks it to.
 #include <gtest/gtest.h>
 #include <sys/ptrace.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -29,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using test::errorOf;
+using test::FileSizeLimit;
 
 ino_t inodeOf(const std::string& path) {
     struct stat st {};
@@ -40,15 +40,8 @@ const std::string writeError = "Erreur d'écriture dans le flux";
 
 // Runs action under a file size limit of 1000 bytes, as a nearly full disk would stop a write.
 void underSizeLimit(const std::function<void()>& action) {
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const FileSizeLimit limit(1000);
     action();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
 }
 
 TEST(WriteFiles, EveryFileTakesItsPlace) {

@@ -3,11 +3,8 @@
 #include "files/line_list.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <csignal>
 
 #include "platform/error.h"
 #include "support/errors.h"
@@ -22,6 +19,7 @@ using test::ScratchDir;
 using test::writeBytes;
 
 using test::errorOf;
+using test::FileSizeLimit;
 
 TEST(LineList, EveryLineEndEndsALine) {
     const struct {
@@ -221,15 +219,11 @@ TEST(LineList, FailedWriteLeavesTheOldFileUntouched) {
     LineList list;
     for (int i = 0; i < 32; ++i) list.append(std::string(192, '1'));
 
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const std::string error = errorOf([&] { list.saveToFile(path, Durability::synced); });
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    std::string error;
+    {
+        const FileSizeLimit limit(1000);
+        error = errorOf([&] { list.saveToFile(path, Durability::synced); });
+    }
 
     EXPECT_EQ(error, "Erreur d'écriture dans le flux");
     EXPECT_EQ(readBytes(path), old);

@@ -3,6 +3,8 @@
 // program.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -40,5 +42,19 @@ Bytes readByteVector(const std::filesystem::path& path);
 // Creates or replaces the file with exactly these bytes; throws
 // std::runtime_error when that fails.
 void writeBytes(const std::filesystem::path& path, std::string_view bytes);
+
+// While it lives, writes of this process beyond bytes fail (SIGXFSZ ignored),
+// as on a nearly full disk; root is not exempt, unlike permissions.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit();
+
+private:
+    rlimit previous_{};
+    void (*previousSignal_)(int);
+};
 
 }  // namespace tuilage::test
