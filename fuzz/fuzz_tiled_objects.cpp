@@ -53,8 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             records.push_back({entity.column, entity.row, entity.type, entity.values});
         }
+        // A record is x, y and kind, then a byte for hp and a word for score.
         const std::vector<EntityField> fields{{"hp", false}, {"score", true}};
-        if (entityBytes(records, fields).size() != 1 + records.size() * 4) std::abort();
+        if (entityBytes(records, fields).size() != 1 + records.size() * (3 + 1 + 2)) std::abort();
     }
     for (const std::string name : {"tiles.tsx", "tiles.tsj"}) {
         const TileFlagOptions options{
