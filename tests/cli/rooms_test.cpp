@@ -81,9 +81,9 @@ TEST_P(WindowAssembled, EveryFormatHoldsTheWindowsCellsAlone) {
     for (const Window& w : windows) {
         SCOPED_TRACE(w.name);
         const std::string expected = cellsOf(level.map, w.column, w.row, w.width, w.height);
-        const std::string spec = std::to_string(w.column) + "," + std::to_string(w.row) + "," +
-                                 std::to_string(w.width) + "," + std::to_string(w.height);
-        const std::vector<std::string> base{"level", level.path, "--window", spec};
+        const std::string window = std::to_string(w.column) + "," + std::to_string(w.row) + "," +
+                                   std::to_string(w.width) + "," + std::to_string(w.height);
+        const std::vector<std::string> base{"level", level.path, "--window", window};
         const auto with = [&](std::vector<std::string> more) {
             std::vector<std::string> args = base;
             args.insert(args.end(), more.begin(), more.end());

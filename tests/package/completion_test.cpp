@@ -26,8 +26,8 @@ COMP_POINT=${#line}
 read -ra COMP_WORDS <<<"$line"
 [[ $line == *' ' ]] && COMP_WORDS+=("")
 COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
-spec=$(complete -p tuilage-asm) || exit 5
-function=${spec#*-F }
+registration=$(complete -p tuilage-asm) || exit 5
+function=${registration#*-F }
 function=${function%% *}
 "$function" tuilage-asm "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
 printf '%s\n' "${COMPREPLY[@]}"
