@@ -574,8 +574,6 @@ TemplateParts readTjTemplate(const Source& source) {
     const auto object = root.find("object");
     if (object == root.end()) failAt(source, {}, std::string(text::templateNoObject));
     TemplateParts parts{jsonObject(source, *object, {"object"}, jsonLine(source, {"object"})), {}};
-    parts.object.templateSource.reset();
-    if (parts.object.shape.empty()) parts.object.shape = "rectangle";
     if (const auto tileset = root.find("tileset"); tileset != root.end())
         parts.tilesets.push_back(
             jsonObjectTileset(source, *tileset, {"tileset"}, jsonLine(source, {"tileset"})));

@@ -79,6 +79,10 @@ public:
             const bool asJson =
                 name.ends_with(".tj") || (!name.ends_with(".tx") && looksLikeJson(kept.file.bytes));
             kept.templateParts = asJson ? readTjTemplate(source) : readTxTemplate(source);
+            // A template's object is no instance of another, and a plain one is a rectangle.
+            RawObject& object = kept.templateParts.object;
+            object.templateSource.reset();
+            if (object.shape.empty()) object.shape = "rectangle";
         } else {
             kept.tiles = tilesOfFile(source, name);
         }

@@ -209,8 +209,8 @@ struct ObjectParts {
 ObjectParts readTmxObjects(const Source& source, const std::optional<std::string>& layerName);
 ObjectParts readJsonObjects(const Source& source, const std::optional<std::string>& layerName);
 
-// A template file (.tx, XML; .tj, JSON): its one object and the tileset its
-// tile object uses, if any.
+// A template file (.tx, XML; .tj, JSON): its one object as the file gives it
+// and the tileset its tile object uses, if any.
 struct TemplateParts {
     RawObject object;
     std::vector<ObjectTileset> tilesets;

@@ -431,11 +431,7 @@ TemplateParts readTxTemplate(const Source& source) {
         source.fail(root.offset_debug(), std::string(text::notATemplate));
     const pugi::xml_node object = root.child("object");
     if (!object) source.fail(root.offset_debug(), std::string(text::templateNoObject));
-    TemplateParts parts{xmlObject(source, object), xmlObjectTilesets(source, root)};
-    // A template's object is no instance of another.
-    parts.object.templateSource.reset();
-    if (parts.object.shape.empty()) parts.object.shape = "rectangle";
-    return parts;
+    return {xmlObject(source, object), xmlObjectTilesets(source, root)};
 }
 
 TilesetTiles readTmxTiles(const Source& source) {
