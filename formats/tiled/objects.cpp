@@ -46,8 +46,7 @@ struct NamedFile {
 
 // The tiles of a tileset file: a map or a template in its place is refused.
 std::vector<TileProperties> tilesOfFile(const Source& file, const std::string& name) {
-    const bool asJson = isJsonName(name) || (!name.ends_with(".tsx") && looksLikeJson(file.bytes()));
-    TilesetTiles tiles = asJson ? readJsonTiles(file) : readTmxTiles(file);
+    TilesetTiles tiles = tilesetIsJson(name, file.bytes()) ? readJsonTiles(file) : readTmxTiles(file);
     if (tiles.externalSource) file.failAtLine(tiles.sourceLine, fillText(text::nestedTileset, {file.name()}));
     return std::move(tiles.tiles);
 }

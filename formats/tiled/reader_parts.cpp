@@ -184,4 +184,8 @@ bool looksLikeJson(std::span<const std::uint8_t> bytes) {
     return false;
 }
 
+bool tilesetIsJson(const std::string& name, std::span<const std::uint8_t> bytes) {
+    return isJsonName(name) || (!name.ends_with(".tsx") && looksLikeJson(bytes));
+}
+
 }  // namespace tuilage::tiled

@@ -154,6 +154,8 @@ std::span<const std::uint8_t> withoutByteOrderMark(std::span<const std::uint8_t>
 
 bool isJsonName(std::string_view path);
 bool looksLikeJson(std::span<const std::uint8_t> bytes);
+// A tileset file another names is JSON by its name, or by its bytes unless it is named .tsx.
+bool tilesetIsJson(const std::string& name, std::span<const std::uint8_t> bytes);
 
 // A property of an object or a tile as the file gives it.
 struct RawProperty {

@@ -22,8 +22,7 @@ Tileset MapReading::externalTileset(const std::string& sourceName, std::uint32_t
     }
     const TilesetFile file = namedFile(options_.loadTileset, sourceName, map, line, tilesetTexts);
     const Source source(file.name, file.bytes);
-    const bool asJson =
-        isJsonName(sourceName) || (!sourceName.ends_with(".tsx") && looksLikeJson(file.bytes));
+    const bool asJson = tilesetIsJson(sourceName, file.bytes);
     const Tileset tileset = asJson ? readTsj(source, firstGid) : readTsx(source, firstGid);
     if (key) read_.emplace(*key, tileset);
     return tileset;
