@@ -2,7 +2,6 @@
 // Icon files: the directory of images, the largest one that decodes shown,
 // its DIB or PNG pixels with their transparency over white.
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,10 +45,9 @@ Candidate describe(const ByteSource& bytes) {
         const std::optional<PngHeader> header =
             readPngHeader(image.span(0, std::min(image.size(), entryHeadBytes)));
         if (!header) failIcon();
-        constexpr std::array<int, 7> channels = {1, 0, 3, 1, 2, 0, 4};
-        const unsigned colourType = header->colourType;
-        if (colourType >= channels.size() || channels[colourType] == 0) failIcon();
-        return {std::uint64_t{header->width} * header->height, header->bitDepth * channels[colourType]};
+        const int channels = pngChannels(header->colourType);
+        if (channels == 0) failIcon();
+        return {std::uint64_t{header->width} * header->height, header->bitDepth * channels};
     }
     dib::Source source;
     source.bytes = bytes;

@@ -23,6 +23,13 @@ struct PngHeader {
     int colourType = 0;
 };
 
+// The samples of a pixel of a PNG colour type (grey 1, RGB 3, palette 1,
+// grey and alpha 2, RGBA 4); 0 for a colour type PNG does not have.
+constexpr int pngChannels(int colourType) {
+    constexpr int channels[] = {1, 0, 3, 1, 2, 0, 4};
+    return colourType >= 0 && colourType < 7 ? channels[colourType] : 0;
+}
+
 // The signature and the IHDR chunk that must follow it; nullopt when the
 // bytes do not start with both. The values are as stored, not checked.
 std::optional<PngHeader> readPngHeader(std::span<const std::uint8_t> bytes);

@@ -12,6 +12,7 @@
 
 #include "picture/byte_reader.h"
 #include "picture/decoders.h"
+#include "picture/picture_header.h"
 #include "platform/error.h"
 #include "platform/messages.h"
 
@@ -186,10 +187,8 @@ bool decodeOnce(const ByteSource& bytes, Chunks chunks, Bitmap& bitmap) {
         return false;
     // Deflate packs at most 1032 bytes into one, so a file too small for its
     // rows cannot hold them: refused before the bitmap is allocated.
-    constexpr std::array<std::uint64_t, 7> channels = {1, 0, 3, 1, 2, 0, 4};
-    const std::uint64_t rowBytes =
-        1 +
-        (std::uint64_t{ihdr.width} * channels[ihdr.color_type % channels.size()] * ihdr.bit_depth + 7) / 8;
+    const std::uint64_t channels = static_cast<std::uint64_t>(pngChannels(ihdr.color_type));
+    const std::uint64_t rowBytes = 1 + (std::uint64_t{ihdr.width} * channels * ihdr.bit_depth + 7) / 8;
     if (bytes.size() < rowBytes * ihdr.height / deflateMaxRatio) failPng();
 
     if (bitmap.width() != static_cast<int>(ihdr.width) || bitmap.height() != static_cast<int>(ihdr.height)) {
