@@ -230,8 +230,10 @@
         return at >= 2 && (args[at - 2] === "--export-map" || args[at - 3] === "--export-map") ? args[at - 1] : "";
     }
 
+    var unsavedMap = "the unsaved map";
+
     function mapName(map, target) {
-        return mapFile(map, target) || "the unsaved map";
+        return mapFile(map, target) || unsavedMap;
     }
 
     // The map written as the level file levelPath, from its first tile layer;
@@ -278,7 +280,9 @@
     function listingWriter(defaultSyntax) {
         return function (map, fileName) {
             return reported(function () {
-                var name = mapName(map, fileName);
+                // Read once: headless, the map's file is found on Tiled's command line.
+                var file = mapFile(map, fileName);
+                var name = file || unsavedMap;
                 var format = textProperty(map, "format") || "text";
                 if (listingFormats.indexOf(format) < 0) {
                     throw new Error(name + ": map property format is '" + format + "'; a listing is " +
@@ -289,7 +293,7 @@
                 if (label) args.push("--label", label);
                 inTemporaryFolder(function (temporary) {
                     // Named after the map, as tuilage-asm level names its default labels.
-                    var levelName = (FileInfo.completeBaseName(mapFile(map, fileName)) || "level") + ".txt";
+                    var levelName = (FileInfo.completeBaseName(file) || "level") + ".txt";
                     writeLevelFile(map, temporary, FileInfo.joinPaths(temporary, levelName), name);
                     var out = absolute(fileName);
                     run(temporary, ["level", argument(levelName)].concat(args, ["-o", out]), [out],
