@@ -134,23 +134,15 @@ int run(Invocation& invocation) {
     SharedSheet shared(looks, sheetPath ? keptTiles(keptLooks(looks, *start)) : 1);
 
     std::vector<std::string> levels;
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-        const std::string& path = pictures[i];
+    for (const std::string& path : pictures) {
         const Bitmap picture = readPicture(invocation, path);
         const PictureCells read = levelPictureCellsBothWays(picture);
         const std::vector<CellPattern>& cells = read.pureBlack;
         const std::vector<CellPattern>& drawn = read.asDrawn;
-        if (!sheetOut) {
-            const MatchedCells matched = matchCells(cells, drawn, looks);
-            if (!matched.unmatched.empty()) {
-                throw Error(
-                    unmatchedText(path, matched.unmatched, sheetPath ? *sheetPath : text::builtInSheet));
-            }
-            warnAboutReadColours(invocation, path, picture, matched);
-            levels.push_back(levelFileText(matched.map));
-            continue;
+        const MatchedCells matched = sheetOut ? shared.add(cells, drawn) : matchCells(cells, drawn, looks);
+        if (!matched.unmatched.empty()) {
+            throw Error(unmatchedText(path, matched.unmatched, sheetPath ? *sheetPath : text::builtInSheet));
         }
-        const MatchedCells matched = shared.add(cells, drawn);
         if (shared.tileCount() > 256) {
             if (!sheetPath && pictures.size() == 1) {
                 // One picture's own sheet: its distinct cells counted, as the picture shows them.
