@@ -30,10 +30,7 @@ std::vector<tiled::ObjectField> fieldsOf(const Invocation& invocation) {
     std::vector<tiled::ObjectField> fields;
     const std::optional<std::string> given = invocation.value(fieldsOption);
     if (given) {
-        std::size_t at = 0;
-        while (at <= given->size()) {
-            const std::size_t end = std::min(given->find(',', at), given->size());
-            std::string name = given->substr(at, end - at);
+        for (std::string name : commaItems(*given)) {
             tiled::ObjectField field;
             if (name.ends_with(":16")) {
                 field.word = true;
@@ -47,7 +44,6 @@ std::vector<tiled::ObjectField> fieldsOf(const Invocation& invocation) {
                 throw UsageError{fillText(text::nameTwice, {"--fields", name})};
             field.name = name;
             fields.push_back(field);
-            at = end + 1;
         }
     }
     for (const std::string& fallback : invocation.values(defaultOption)) {

@@ -258,6 +258,17 @@ std::string inputName(const std::string& path) {
     return path == "-" ? std::string(text::standardInput) : path;
 }
 
+std::vector<std::string> commaItems(const std::string& list) {
+    std::vector<std::string> items;
+    std::size_t at = 0;
+    while (at <= list.size()) {
+        const std::size_t end = std::min(list.find(',', at), list.size());
+        items.push_back(list.substr(at, end - at));
+        at = end + 1;
+    }
+    return items;
+}
+
 void Invocation::warn(std::string_view text) {
     if (has(strictOption)) throw Error(std::string(text));
     ++warnings_;

@@ -147,6 +147,9 @@ private:
 // How a file is named in a "FILE:LINE: message" text: "-" is "<stdin>".
 std::string inputName(const std::string& path);
 
+// An option's comma-separated names, each as given (an empty one too: the caller refuses it).
+std::vector<std::string> commaItems(const std::string& list);
+
 // text with every control character written as \xHH (C0, DEL, and the C1
 // controls whether in UTF-8 or as stray bytes), so that no quoted file name
 // or field can drive the terminal or forge a line.

@@ -23,15 +23,11 @@ std::vector<std::string> flagsOf(const Invocation& invocation) {
     const std::optional<std::string> given = invocation.value(flagsOption);
     if (!given) throw UsageError{std::string(text::flagsNeeded)};
     std::vector<std::string> flags;
-    std::size_t at = 0;
-    while (at <= given->size()) {
-        const std::size_t end = std::min(given->find(',', at), given->size());
-        const std::string name = given->substr(at, end - at);
+    for (const std::string& name : commaItems(*given)) {
         if (name.empty()) throw UsageError{fillText(text::emptyFlag, {*given})};
         if (std::find(flags.begin(), flags.end(), name) != flags.end())
             throw UsageError{fillText(text::nameTwice, {"--flags", name})};
         flags.push_back(name);
-        at = end + 1;
     }
     if (flags.size() > tiled::maxTileFlags)
         throw UsageError{fillText(text::tooManyFlags, {std::to_string(flags.size())})};
