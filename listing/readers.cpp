@@ -687,6 +687,15 @@ TileListingRead readTileListing(std::string_view text, const ListingSource& sour
 
 namespace {
 
+// The level of its cells in listing order, row by row.
+template <typename Cells>
+CellMap levelOfCells(const Cells& cells) {
+    CellMap map;
+    for (int i = 0; i < levelCells; ++i)
+        map.set(i % levelColumns, i / levelColumns, cells[static_cast<std::size_t>(i)]);
+    return map;
+}
+
 // The level of run-length data; place(i) names where data byte i stands
 // ("NAME:LINE" or "NAME"), for messages.
 template <typename Place>
@@ -708,10 +717,7 @@ CellMap decodeLevel(std::span<const std::uint8_t> data, const Place& place) {
                              {place(decoded.consumed), std::to_string(data.size() - decoded.consumed),
                               std::to_string(decoded.consumed - 1)}));
     }
-    CellMap map;
-    for (int i = 0; i < levelCells; ++i)
-        map.set(i % levelColumns, i / levelColumns, bytes[static_cast<std::size_t>(i)]);
-    return map;
+    return levelOfCells(bytes);
 }
 
 }  // namespace
@@ -764,8 +770,7 @@ LevelListingRead readLevelListing(std::string_view text, const ListingSource& so
         return read;
     }
     if (numbers.size() == levelCells) {
-        for (int i = 0; i < levelCells; ++i)
-            read.map.set(i % levelColumns, i / levelColumns, numbers[static_cast<std::size_t>(i)]);
+        read.map = levelOfCells(numbers);
         return read;
     }
     if (data == LevelData::any && bytes && !numbers.empty()) {
