@@ -140,6 +140,13 @@ void forEachCell(const LineList& lines, const std::string& path,
     }
 }
 
+CellMap readLevelMap(Invocation& invocation, const std::string& path) {
+    CellMap map;
+    forEachCell(readLevelText(invocation, path), path,
+                [&map](int column, int row, std::int32_t value) { map.set(column, row, value); });
+    return map;
+}
+
 namespace {
 
 // "columns 128 to 199", "row 90".

@@ -28,6 +28,8 @@ LineList readLevelText(Invocation& invocation, const std::string& path);
 // "LEVEL: not a tuilage level file: line 1 is '...'".
 void forEachCell(const LineList& lines, const std::string& path,
                  const std::function<void(int, int, std::int32_t)>& store);
+// The cells of the level file at path ("-": standard input), read as forEachCell reads them.
+CellMap readLevelMap(Invocation& invocation, const std::string& path);
 
 // Warns about the pixels of picture's top-left width x height that are neither
 // pure black nor pure white, which the tile listing reads as white: their count

@@ -96,9 +96,7 @@ int runRooms(Invocation& invocation, const std::string& path) {
     for (const std::string& label :
          {tableLevelLabel(style.label, rooms.size() - 1), tableCountLabel(style.label)})
         requireSymbol(style.syntax, label, text::roomLabelNotASymbol);
-    CellMap map;
-    forEachCell(readLevelText(invocation, path), path,
-                [&map](int column, int row, std::int32_t value) { map.set(column, row, value); });
+    const CellMap map = readLevelMap(invocation, path);
     checkLevelBytes(invocation, map, path, true);
     std::vector<TableLevel> levels;
     for (std::size_t i = 0; i < rooms.size(); ++i) {
@@ -131,9 +129,7 @@ int run(Invocation& invocation) {
     nameAfterFile(style, path, runLength ? "_rle" : "");
     const std::string cName = headerName(invocation, style.syntax, style.label);
     if (invocation.has(statsOption) && !runLength) throw UsageError{std::string(text::statsNeedsRle)};
-    CellMap whole;
-    forEachCell(readLevelText(invocation, path), path,
-                [&whole](int column, int row, std::int32_t value) { whole.set(column, row, value); });
+    const CellMap whole = readLevelMap(invocation, path);
     // Only the window's cells are written, so only they are judged.
     CellMap map;
     for (int row = window.row; row < window.row + window.height; ++row) {

@@ -48,9 +48,7 @@ int run(Invocation& invocation) {
     std::vector<TableLevel> levels;
     levels.reserve(paths.size());
     for (const std::string& path : paths) {
-        CellMap map;
-        forEachCell(readLevelText(invocation, path), path,
-                    [&map](int column, int row, std::int32_t value) { map.set(column, row, value); });
+        const CellMap map = readLevelMap(invocation, path);
         checkLevelBytes(invocation, map, path, true);
         levels.push_back({inputName(path), tableLevelData(map, form)});
     }
