@@ -7,6 +7,7 @@
 #include "cli/assemblers.h"
 #include "listing/listings.h"
 #include "picture/decoders.h"
+#include "support/picture_files.h"
 
 namespace tuilage::test {
 namespace {
@@ -50,7 +51,7 @@ TEST(OldSources, TheirAssemblerMakesTheBytesExpected) {
             continue;
         }
         // untiles: the bytes assembled, then white tiles.
-        const std::vector<std::uint8_t> tiles = tileBytes(decodePng(readByteVector(base + "/output.png")));
+        const std::vector<std::uint8_t> tiles = tileBytes(readPng(base + "/output.png"));
         const std::string expected(tiles.begin(), tiles.end());
         ASSERT_LE(a.bytes.size(), expected.size()) << c.file;
         EXPECT_TRUE(expected == a.bytes + std::string(expected.size() - a.bytes.size(), '\0')) << c.file;

@@ -149,8 +149,7 @@ std::string bigPng() {
         Rgb* row = picture.row(y);
         for (int x = 0; x < picture.width(); ++x) row[x] = random() & 0xFFFFFF;
     }
-    const std::vector<std::uint8_t> png = encodePng(picture);
-    return std::string(png.begin(), png.end());
+    return pngFile(picture);
 }
 
 // Another program cuts a big picture to nothing while tuilage-asm decodes it:

@@ -8,6 +8,7 @@
 #include "picture/decoders.h"
 #include "picture/png_writer.h"
 #include "resources/embedded.h"
+#include "support/picture_files.h"
 
 namespace tuilage::test {
 namespace {
@@ -20,8 +21,7 @@ PixelAt within(int width, int height, PixelAt pixel) {
 }
 
 std::string pngOf(int width, int height, const PixelAt& pixel) {
-    const std::vector<std::uint8_t> png = encodePng(bitmapFrom(width, height, pixel));
-    return std::string(png.begin(), png.end());
+    return pngFile(bitmapFrom(width, height, pixel));
 }
 
 TEST(Tiles, ListsTheBlackPixelsOfTheSheet) {
@@ -115,11 +115,11 @@ TEST(Sheet, WritesTheBuiltInSheetAsItIsOrAsListed) {
     const RunResult plain = runAsm({"sheet", "-o", dir / "sheet.png"});
     EXPECT_EQ(plain.exitCode, 0) << plain;
     EXPECT_EQ(plain.err, "");
-    EXPECT_TRUE(decodePng(readByteVector(dir / "sheet.png")) == sheet);
+    EXPECT_TRUE(readPng(dir / "sheet.png") == sheet);
 
     const RunResult listed = runAsm({"sheet", "--as-listed", "-o", dir / "listed.png"});
     EXPECT_EQ(listed.exitCode, 0) << listed;
-    const Bitmap asListed = decodePng(readByteVector(dir / "listed.png"));
+    const Bitmap asListed = readPng(dir / "listed.png");
     ASSERT_EQ(asListed.width(), 128);
     ASSERT_EQ(asListed.height(), 128);
     int differ = 0;

@@ -14,6 +14,7 @@
 #include "listing/readers.h"
 #include "picture/decoders.h"
 #include "picture/png_writer.h"
+#include "support/picture_files.h"
 
 namespace tuilage::test {
 namespace {
@@ -48,15 +49,7 @@ void writeLevel(const std::string& path, const std::function<std::int32_t(int, i
     writeBytes(path, levelFileText(map));
 }
 
-void writePng(const std::string& path, const Bitmap& picture) {
-    const std::vector<std::uint8_t> png = encodePng(picture);
-    writeBytes(path, std::string(png.begin(), png.end()));
-}
-
-Bitmap readPng(const std::string& path) {
-    const Bytes bytes = readByteVector(path);
-    return decodePng(bytes);
-}
+void writePng(const std::string& path, const Bitmap& picture) { writeBytes(path, pngFile(picture)); }
 
 // A sheet whose tile k shows k in its top row and a mark below (tile 0
 // blank): no two tiles alike.

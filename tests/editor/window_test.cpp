@@ -25,6 +25,7 @@
 #include "picture/png_writer.h"
 #include "platform/messages.h"
 #include "resources/embedded.h"
+#include "support/picture_files.h"
 
 namespace tuilage::test {
 namespace {
@@ -267,11 +268,6 @@ std::string whiteBmp1(int width, int height) {
     for (std::uint32_t v : {0u, pixelBytes, 2835u, 2835u, 2u, 0u, 0u, 0x00FFFFFFu}) put(v, 4);
     out.append(pixelBytes, '\xFF');
     return out;
-}
-
-std::string pngFile(const Bitmap& bitmap) {
-    const std::vector<std::uint8_t> bytes = encodePng(bitmap);
-    return std::string(bytes.begin(), bytes.end());
 }
 
 struct PreviewRow {

@@ -13,6 +13,7 @@
 #include "cli/cli_support.h"
 #include "cli/sheet_files.h"
 #include "picture/decoders.h"
+#include "support/picture_files.h"
 
 namespace tuilage::test {
 namespace {
@@ -165,7 +166,7 @@ protected:
         made({"level", *dir / "level.txt", "-f", "bin", "-o", *dir / "level.bin"});
         made({"render", *dir / "level.txt", "--sheet", *dir / "listed.png", "-o", *dir / "level.png"});
         expected = {readBytes(*dir / "tiles.bin"), readBytes(*dir / "level.bin"),
-                    decodePng(readByteVector(*dir / "level.png"))};
+                    readPng(*dir / "level.png")};
     }
     static void TearDownTestSuite() { dir.reset(); }
 
@@ -203,7 +204,7 @@ protected:
             return fs::exists(out + "/" + n) ? readBytes(out + "/" + n) : "";
         };
         const auto picture = [&out](const std::string& n) {
-            return fs::exists(out + "/" + n) ? decodePng(readByteVector(out + "/" + n)) : Bitmap();
+            return fs::exists(out + "/" + n) ? readPng(out + "/" + n) : Bitmap();
         };
         rec.vram = file("vram.bin");
         rec.ram = file("ram.bin");
@@ -302,8 +303,7 @@ TEST_F(MsxCartridge, ShowsRedPixelsWhite) {
     const RunResult r =
         runAsm({"render", *dir / "level.txt", "--sheet", *dir / "sheet.bmp", "-o", *dir / "dark_red.png"});
     ASSERT_EQ(r.exitCode, 0) << r;
-    const std::string difference =
-        screenDifferences(rec.screen0, decodePng(readByteVector(*dir / "dark_red.png")), 0, 0);
+    const std::string difference = screenDifferences(rec.screen0, readPng(*dir / "dark_red.png"), 0, 0);
     EXPECT_TRUE(difference.starts_with("screen pixel ") && difference.ends_with(" is white")) << difference;
 }
 

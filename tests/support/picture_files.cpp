@@ -6,7 +6,9 @@
 #include <span>
 #include <vector>
 
+#include "picture/decoders.h"
 #include "picture/png_writer.h"
+#include "support/files.h"
 
 namespace tuilage::test {
 
@@ -49,6 +51,13 @@ std::uint32_t chunkCrc(std::span<const std::uint8_t> bytes) {
 }  // namespace
 
 std::string bmpHeaderOfSize(std::int32_t width, std::int32_t height) { return bmpHeaders(width, height, 0); }
+
+std::string pngFile(const Bitmap& bitmap) {
+    const std::vector<std::uint8_t> bytes = encodePng(bitmap);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+Bitmap readPng(const std::filesystem::path& path) { return decodePng(readByteVector(path)); }
 
 std::string pngOfSize(std::uint32_t width, std::uint32_t height) {
     const std::vector<std::uint8_t> one = encodePng(Bitmap(1, 1, clRed));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "picture/bitmap.h"
@@ -18,6 +19,10 @@ std::string bmpFile(const Bitmap& bitmap);
 // The 54 bytes of a 24-bit bitmap file's headers declaring width x height
 // (a negative height: top-down), and no pixels.
 std::string bmpHeaderOfSize(std::int32_t width, std::int32_t height);
+
+// The bitmap as a PNG file, and the pixels of the PNG file at path.
+std::string pngFile(const Bitmap& bitmap);
+Bitmap readPng(const std::filesystem::path& path);
 
 // A PNG file of one pixel whose header chunk declares width x height, its CRC right.
 std::string pngOfSize(std::uint32_t width, std::uint32_t height);

@@ -67,11 +67,6 @@ std::vector<long> csvGids(const std::string& tmx) {
     return gids;
 }
 
-std::string pngFile(const Bitmap& bitmap) {
-    const std::vector<std::uint8_t> bytes = encodePng(bitmap);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // One scratch world per test: the extension installed into a prefix by the
 // build's own install rules, Tiled's settings, temporary folder and PATH.
 class TiledExtension : public ::testing::Test {
