@@ -76,9 +76,7 @@ int run(Invocation& invocation) {
     const std::optional<std::string> sheetPath = invocation.value(sheetOption);
     const std::string imagePath = tilesetImagePath(*mapPath);
 
-    CellMap map;
-    forEachCell(readLevelText(invocation, levelPath), levelPath,
-                [&map](int column, int row, std::int32_t value) { map.set(column, row, value); });
+    const CellMap map = readLevelMap(invocation, levelPath);
     const tiled::TmxNames names{
         levelPath, stemOf(levelPath, "level"), sheetPath ? stemOf(*sheetPath, "sheet") : "sheet",
         fs::path(imagePath).filename().string(), externalTileset(invocation, sheetPath, *mapPath)};
