@@ -149,14 +149,13 @@ std::vector<std::pair<std::string, std::string>> readmeMakefiles() {
 // them, and the tools the examples run checked; the PATH=... that finds them,
 // empty on a failure.
 std::string installInto(const std::string& prefix) {
-    checked(runProgram({"cmake", "--install", TUILAGE_BUILD_DIR, "--prefix", prefix}));
+    checked(installBuild(prefix));
     EXPECT_TRUE(fs::exists(prefix + "/bin/tuilage-asm"));
     EXPECT_TRUE(fs::exists(prefix + "/share/tuilage/z80/rle_decode.h"));
     for (const std::string tool : {"make", "gcc"}) EXPECT_TRUE(onPath(tool)) << tool << " not found";
     for (const Syntax syntax : listingSyntaxes) EXPECT_TRUE(assemblerInstalled(syntax));
     if (::testing::Test::HasFailure()) return {};
-    const char* path = std::getenv("PATH");
-    return "PATH=" + prefix + "/bin:" + (path ? path : "/usr/bin:/bin");
+    return pathFirst(prefix + "/bin");
 }
 
 // Every Makefile block of the README is one of examples/make/, as it is.

@@ -134,10 +134,9 @@ protected:
         for (const std::string tool : {"make", "openmsx"}) ASSERT_TRUE(onPath(tool)) << tool << " not found";
         dir = std::make_unique<ScratchDir>();
         const std::string prefix = *dir / "prefix";
-        const RunResult install = runProgram({"cmake", "--install", TUILAGE_BUILD_DIR, "--prefix", prefix});
+        const RunResult install = installBuild(prefix);
         ASSERT_EQ(install.exitCode, 0) << install;
-        const char* path = std::getenv("PATH");
-        pathVariable = "PATH=" + prefix + "/bin:" + (path ? path : "/usr/bin:/bin");
+        pathVariable = pathFirst(prefix + "/bin");
 
         // No two tiles alike (a tile's top row is its number), and red
         // pixels, which the listing leaves white.

@@ -37,8 +37,7 @@ class Completion : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         scratch_ = new ScratchDir;
-        const RunResult installed =
-            runProgram({"cmake", "--install", buildDir, "--prefix", (scratch_->path() / "prefix").string()});
+        const RunResult installed = installBuild((scratch_->path() / "prefix").string());
         ASSERT_EQ(installed.exitCode, 0) << installed;
         const fs::path work = scratch_->path() / "work";
         fs::create_directories(work / "sub");

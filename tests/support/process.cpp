@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -24,6 +25,15 @@ std::ostream& operator<<(std::ostream& os, const RunResult& r) {
 }
 
 std::string builtProgram(const std::string& name) { return std::string(TUILAGE_BIN_DIR) + "/" + name; }
+
+RunResult installBuild(const std::string& prefix) {
+    return runProgram({"cmake", "--install", TUILAGE_BUILD_DIR, "--prefix", prefix});
+}
+
+std::string pathFirst(const std::string& folder) {
+    const char* path = std::getenv("PATH");
+    return "PATH=" + folder + ":" + (path ? path : "/usr/bin:/bin");
+}
 
 namespace {
 

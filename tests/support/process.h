@@ -57,4 +57,10 @@ RunResult runProgram(const std::vector<std::string>& argv, const ChildSetting& h
 RunResult runProgram(const std::vector<std::string>& argv, const std::string& stdinPath = "/dev/null",
                      const std::string& stdoutPath = "");
 
+// The build's own install rules run into prefix, as cmake --install does.
+RunResult installBuild(const std::string& prefix);
+
+// PATH=..., with folder searched before the test's own PATH.
+std::string pathFirst(const std::string& folder);
+
 }  // namespace tuilage::test
