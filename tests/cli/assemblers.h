@@ -22,9 +22,7 @@ inline std::vector<std::string> assemblerTools(Syntax syntax) {
     return tools;
 }
 
-inline bool onPath(const std::string& tool) {
-    return runProgram({"sh", "-c", "command -v " + tool}).exitCode == 0;
-}
+inline bool onPath(const std::string& tool) { return !findOnPath(tool).empty(); }
 
 // Fails the test when a tool of syntax's assembler is missing.
 inline ::testing::AssertionResult assemblerInstalled(Syntax syntax) {

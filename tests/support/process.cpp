@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <stdexcept>
 
 #include "support/files.h"
@@ -25,6 +26,16 @@ std::ostream& operator<<(std::ostream& os, const RunResult& r) {
 }
 
 std::string builtProgram(const std::string& name) { return std::string(TUILAGE_BIN_DIR) + "/" + name; }
+
+std::string findOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::string candidate = folder + "/" + name;
+        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return "";
+}
 
 RunResult installBuild(const std::string& prefix) {
     return runProgram({"cmake", "--install", TUILAGE_BUILD_DIR, "--prefix", prefix});

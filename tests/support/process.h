@@ -57,6 +57,9 @@ RunResult runProgram(const std::vector<std::string>& argv, const ChildSetting& h
 RunResult runProgram(const std::vector<std::string>& argv, const std::string& stdinPath = "/dev/null",
                      const std::string& stdoutPath = "");
 
+// The first executable name in a folder of PATH, or "".
+std::string findOnPath(const std::string& name);
+
 // The build's own install rules run into prefix, as cmake --install does.
 RunResult installBuild(const std::string& prefix);
 

@@ -27,17 +27,6 @@ using nlohmann::json;
 
 const std::string asmPath = builtProgram("tuilage-asm");
 
-// The first executable name on PATH, or "".
-std::string onPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::string candidate = folder + "/" + name;
-        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return "";
-}
-
 // Every tile number somewhere, in no order.
 CellMap randomCells() {
     CellMap cells;
@@ -72,7 +61,7 @@ std::vector<long> csvGids(const std::string& tmx) {
 class TiledExtension : public ::testing::Test {
 protected:
     void SetUp() override {
-        tiled_ = onPath("tiled");
+        tiled_ = findOnPath("tiled");
         if (tiled_.empty()) GTEST_SKIP() << "tiled is not installed (Debian package tiled)";
         for (const std::string folder : {"home", "tmp", "work", "bin"})
             fs::create_directory(root_.path() / folder);
@@ -87,7 +76,7 @@ protected:
         ASSERT_TRUE(fs::exists(installed_));
         ASSERT_TRUE(fs::exists(root_ / "prefix/bin/tuilage-asm"));
         // The extension asks mktemp for its folder; PATH holds it and nothing else.
-        const std::string mktemp = onPath("mktemp");
+        const std::string mktemp = findOnPath("mktemp");
         ASSERT_FALSE(mktemp.empty());
         fs::create_symlink(mktemp, root_.path() / "bin/mktemp");
         enable(Layout::linkedFile);
